@@ -1,0 +1,17 @@
+#include "dongle/wire.h"
+#include "dongle/zv_sleep.h"
+#include "dongle/zv_transport.h"
+#include "modes/zv_mode_lists.h"
+#include "modes/zv_modes.h"
+
+extern "C" int zvSetVGATiming(zv_device *device, unsigned reset_pulse, unsigned index) {
+  const modes::TimingGroup *group = modes::findTimingGroup(index);
+  if (!group) return 0;
+  uint8_t list[modes::kTimingListWithPulseSize];
+  int length = modes::putClockList(list, *group);
+  // The clock list is not confirmed; the timing list decides the result.
+  SendBlockCommand(device, wire::kRegisterEndpoint, list, 0, length);
+  zv::sleepMicroseconds(group->pauseMs * 1000u);
+  length = modes::putTimingList(list, *group, (reset_pulse & 0xFF) != 0);
+  return SendBlockCommand(device, wire::kRegisterEndpoint, list, 0, length) == ZV_OK;
+}
