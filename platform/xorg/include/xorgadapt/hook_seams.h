@@ -1,0 +1,46 @@
+/* Hooks whose shape differs between the servers the module runs in. The
+ * module's wrappers are written once with these macros; every server's
+ * interface layer defines the same set. Parameter names are fixed by the
+ * macros, so a wrapper body can forward the arguments it was given (..._ARGS)
+ * and use pScreen, pCursor and the others by name.
+ *
+ * This server:
+ *   - CloseScreen takes the screen alone;
+ *   - DisplayCursor is told which pointer device shows the cursor;
+ *   - the screen's BlockHandler takes the screen and the time-out;
+ *   - the server-wide block and wakeup handlers take no read mask;
+ *   - backgrounds and borders are painted through one member, PaintWindow,
+ *     whose last argument says which;
+ *   - there is no RestoreAreas (no backing store of that kind);
+ *   - private keys are records registered for one kind of object. */
+#pragma once
+#include "xorgadapt/vocabulary.h"
+
+#define RVX_CLOSE_SCREEN_PROTO(name) Bool name(ScreenPtr pScreen)
+#define RVX_CLOSE_SCREEN_ARGS pScreen
+
+#define RVX_DISPLAY_CURSOR_PROTO(name) Bool name(DeviceIntPtr pDev, ScreenPtr pScreen, CursorPtr pCursor)
+#define RVX_DISPLAY_CURSOR_ARGS pDev, pScreen, pCursor
+
+#define RVX_SCREEN_BLOCK_HANDLER_PROTO(name) void name(ScreenPtr pScreen, void *pTimeout)
+#define RVX_SCREEN_BLOCK_HANDLER_ARGS pScreen, pTimeout
+#define RVX_SCREEN_BLOCK_HANDLER_SCREEN pScreen
+
+/* Server-wide handlers registered with RegisterBlockAndWakeupHandlers; the
+ * module's ignore their arguments, so they stay unnamed. */
+#define RVX_BLOCK_NOTIFY_PROTO(name) void name(void *, void *)
+#define RVX_WAKEUP_NOTIFY_PROTO(name) void name(void *, int)
+
+/* The member that paints window backgrounds (here: and borders). */
+#define RVX_SCREEN_PAINT_WINDOW_BACKGROUND(s) ((s)->PaintWindow)
+#define RVX_SCREEN_HAS_PAINT_WINDOW_BORDER 0
+#define RVX_SCREEN_HAS_RESTORE_AREAS 0
+
+/* The type of the record member RestoreAreas, kept so that the module's
+ * records have one layout on every server. */
+typedef RegionPtr (*RestoreAreasProcPtr)(WindowPtr pWindow, RegionPtr prgnExposed);
+
+/* A module private key for objects of one kind: SCREEN or GC. */
+#define RVX_PRIVATE_KEY(name, kind)                                        \
+    static DevPrivateKeyRec name##Rec = rvxPrivateKeyRec(PRIVATE_##kind); \
+    static const DevPrivateKey name = &name##Rec
