@@ -1,0 +1,139 @@
+// Pixel memory of drawables: the screen framebuffer behind every window and
+// the pixmaps' own memory, pixel access in the server's image byte order
+// (LSBFirst) and the screen's GetImage in ZPixmap format.
+#include <algorithm>
+#include <cstring>
+
+#include "state.h"
+
+namespace x15host {
+
+uint32_t loadPixel(const uint8_t* p, int bytesPerPixel) {
+    switch (bytesPerPixel) {
+        case 1: return p[0];
+        case 2: return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+        case 4: return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        default: return 0;
+    }
+}
+
+void storePixel(uint8_t* p, int bytesPerPixel, uint32_t pixel) {
+    for (int i = 0; i < bytesPerPixel; ++i) p[i] = static_cast<uint8_t>(pixel >> (8 * i));
+}
+
+PixelTarget screenTarget(ScreenState& s) {
+    PixelTarget t;
+    t.bits = s.fb.data();
+    t.stride = s.stride;
+    t.bytesPerPixel = s.bitsPerPixel / 8;
+    t.width = s.fb.empty() ? 0 : s.screen.width;
+    t.height = s.fb.empty() ? 0 : s.screen.height;
+    return t;
+}
+
+PixelTarget pixelTarget(DrawablePtr drawable) {
+    if (drawable->type == DRAWABLE_WINDOW) {
+        PixelTarget t = screenTarget(screenState(drawable->pScreen));
+        t.originX = drawable->x;
+        t.originY = drawable->y;
+        return t;
+    }
+    PixmapPtr pixmap = reinterpret_cast<PixmapPtr>(drawable);
+    PixelTarget t;
+    t.bits = static_cast<uint8_t*>(pixmap->devPrivate.ptr);
+    t.stride = pixmap->devKind;
+    t.bytesPerPixel = drawable->bitsPerPixel / 8;
+    t.width = drawable->width;
+    t.height = drawable->height;
+    return t;
+}
+
+// Rows of the image are padded to 32 bits, as the server's ZPixmap images
+// are; only w pixels of each row are written. Pixels outside the drawable's
+// memory read as 0. Only ZPixmap of 8, 16 and 32 bits per pixel is produced;
+// other requests leave the destination untouched.
+void hostGetImage(DrawablePtr drawable, int sx, int sy, int w, int h, unsigned int format,
+                  unsigned long planeMask, char* pdstLine) {
+    if (format != ZPixmap || w <= 0 || h <= 0) return;
+    const PixelTarget t = pixelTarget(drawable);
+    const int bpp = t.bytesPerPixel;
+    if (bpp != 1 && bpp != 2 && bpp != 4) return;
+    const uint32_t depthMask = drawable->depth >= 32 ? 0xFFFFFFFFu : (1u << drawable->depth) - 1;
+    const bool allPlanes = (planeMask & depthMask) == depthMask;
+    const int dstStride = paddedRowBytes(w, bpp * 8);
+    uint8_t* dst = reinterpret_cast<uint8_t*>(pdstLine);
+    for (int row = 0; row < h; ++row, dst += dstStride) {
+        const int y = t.originY + sy + row;
+        const int x0 = t.originX + sx;
+        if (allPlanes && y >= 0 && y < t.height && x0 >= 0 && x0 + w <= t.width) {
+            memcpy(dst, t.at(x0, y), static_cast<size_t>(w) * bpp);
+            continue;
+        }
+        for (int col = 0; col < w; ++col) {
+            const int x = x0 + col;
+            const uint32_t v = t.contains(x, y) ? loadPixel(t.at(x, y), bpp) & planeMask : 0;
+            storePixel(dst + col * bpp, bpp, v);
+        }
+    }
+}
+
+uint32_t readPixel(int x, int y, int screen) {
+    const PixelTarget t = screenTarget(screenState(screen));
+    return t.contains(x, y) ? loadPixel(t.at(x, y), t.bytesPerPixel) : 0;
+}
+
+void writePixel(int x, int y, uint32_t pixel, int screen) { fillFramebuffer(x, y, 1, 1, pixel, screen); }
+
+void fillFramebuffer(int x, int y, int w, int h, uint32_t pixel, int screen) {
+    const PixelTarget t = screenTarget(screenState(screen));
+    for (int row = y; row < y + h; ++row)
+        for (int col = x; col < x + w; ++col)
+            if (t.contains(col, row)) storePixel(t.at(col, row), t.bytesPerPixel, pixel);
+}
+
+}  // namespace x15host
+
+namespace x15host {
+
+void fillRegion(const PixelTarget& t, RegionPtr region, uint32_t pixel) {
+    const BoxPtr boxes = REGION_RECTS(region);
+    for (int i = 0, n = REGION_NUM_RECTS(region); i < n; ++i) {
+        const BoxRec& b = boxes[i];
+        const int x1 = std::max<int>(b.x1, 0), x2 = std::min<int>(b.x2, t.width);
+        const int y1 = std::max<int>(b.y1, 0), y2 = std::min<int>(b.y2, t.height);
+        for (int y = y1; y < y2; ++y)
+            for (int x = x1; x < x2; ++x) storePixel(t.at(x, y), t.bytesPerPixel, pixel);
+    }
+}
+
+// Source and destination may be the same memory and overlap, so the source
+// area is read into a snapshot first.
+void copyRegion(const PixelTarget& dst, const PixelTarget& src, RegionPtr dstRegion, int dx, int dy) {
+    if (!REGION_NOTEMPTY(dstRegion) || dst.bytesPerPixel != src.bytesPerPixel || !dst.bits || !src.bits)
+        return;
+    const int bpp = src.bytesPerPixel;
+    const BoxRec e = dstRegion->extents;
+    const int sx1 = std::max(e.x1 + dx, 0), sx2 = std::min(e.x2 + dx, src.width);
+    const int sy1 = std::max(e.y1 + dy, 0), sy2 = std::min(e.y2 + dy, src.height);
+    if (sx1 >= sx2 || sy1 >= sy2) return;
+    const int snapStride = (sx2 - sx1) * bpp;
+    std::vector<uint8_t> snap(static_cast<size_t>(snapStride) * static_cast<size_t>(sy2 - sy1));
+    for (int y = sy1; y < sy2; ++y)
+        memcpy(&snap[static_cast<size_t>(y - sy1) * snapStride], src.at(sx1, y), static_cast<size_t>(snapStride));
+
+    const BoxPtr boxes = REGION_RECTS(dstRegion);
+    for (int i = 0, n = REGION_NUM_RECTS(dstRegion); i < n; ++i) {
+        const BoxRec& b = boxes[i];
+        // Destination pixels whose source lies inside the snapshot and which
+        // land inside the destination memory.
+        const int x1 = std::max({int(b.x1), sx1 - dx, 0}), x2 = std::min({int(b.x2), sx2 - dx, dst.width});
+        const int y1 = std::max({int(b.y1), sy1 - dy, 0}), y2 = std::min({int(b.y2), sy2 - dy, dst.height});
+        if (x1 >= x2) continue;
+        for (int y = y1; y < y2; ++y)
+            memcpy(dst.at(x1, y),
+                   &snap[static_cast<size_t>(y + dy - sy1) * snapStride + static_cast<size_t>(x1 + dx - sx1) * bpp],
+                   static_cast<size_t>(x2 - x1) * bpp);
+    }
+}
+
+}  // namespace x15host
