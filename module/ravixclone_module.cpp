@@ -1,0 +1,49 @@
+// What the loader sees of the module: its data and version records and the
+// setup function, which registers the extension module record once.
+#include "module/RavixCloneModule.h"
+
+extern "C" {
+
+static XF86ModuleVersionInfo ravixcloneVersRec = {
+    "ravixclone",
+    MODULEVENDORSTRING,
+    MODINFOSTRING1,
+    MODINFOSTRING2,
+    XF86_VERSION_CURRENT,
+    1,                      // major version
+    2,                      // minor version
+    64,                     // patch level
+    ABI_CLASS_EXTENSION,
+    0x00010001,             // extension ABI 1.1, that of the X server 1.5
+    nullptr,                // no module class
+    {0, 0, 0, 0},
+};
+
+XF86ModuleData ravixcloneModuleData = {&ravixcloneVersRec, ravixcloneSetup, nullptr};
+
+// Referenced for the loader; nothing in the module calls it.
+const char* shadowSymbols[] = {"ShadowFBInit", nullptr};
+
+// No disable flag, setup function or initialisation dependencies: the
+// fields left zero.
+static ExtensionModule ravixCloneExt;
+
+// Set by the first setup call, for the life of the server process.
+static int setupDone = 0;
+
+// Every load succeeds; a second one registers nothing and says so in the
+// major error code.
+pointer ravixcloneSetup(pointer, pointer, int* errmaj, int*) {
+    if (!setupDone) {
+        setupDone = 1;
+        ravixCloneExt.initFunc = xf86RavixCloneExtensionInit;
+        ravixCloneExt.name = "RavixClone";
+        LoadExtension(&ravixCloneExt, FALSE);
+    } else if (errmaj) {
+        *errmaj = LDR_ONCEONLY;
+    }
+    LoaderRefSymLists(shadowSymbols, nullptr);
+    return reinterpret_cast<pointer>(1);
+}
+
+}  // extern "C"

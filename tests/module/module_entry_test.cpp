@@ -1,0 +1,138 @@
+// The module as the server's loader sees it: its records, its setup, its
+// extension and the extension's dispatchers.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include "x15host/host.h"
+#include "x15host/log.h"
+
+namespace {
+
+class ModuleEntryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The module's once-only flag lives as long as the module is loaded.
+        ASSERT_EQ(dlopen(RAVIXCLONE_SO, RTLD_LAZY | RTLD_NOLOAD), nullptr) << "module loaded before the test";
+        x15host::clearLog();
+    }
+    void TearDown() override { x15host::close(); }
+
+    // Starts a server of that many screens and loads the module into it.
+    x15host::LoadResult startAndLoad(int screens) {
+        x15host::Config c;
+        c.numScreens = screens;
+        x15host::configure(c);
+        EXPECT_TRUE(x15host::start());
+        return x15host::loadModule(RAVIXCLONE_SO);
+    }
+};
+
+TEST_F(ModuleEntryTest, VersionRecordReadsBackExactly) {
+    const x15host::LoadResult r = startAndLoad(2);
+    ASSERT_TRUE(r.ok) << r.error;
+    const XF86ModuleVersionInfo* v = r.data->vers;
+    EXPECT_STREQ(v->modname, "ravixclone");
+    EXPECT_STREQ(v->vendor, "X.Org Foundation");
+    EXPECT_EQ(v->_modinfo1_, 0xEF23FDC5u);
+    EXPECT_EQ(v->_modinfo2_, 0x10DC023Au);
+    EXPECT_EQ(v->xf86version, 40399902u);
+    EXPECT_EQ(v->majorversion, 1);
+    EXPECT_EQ(v->minorversion, 2);
+    EXPECT_EQ(v->patchlevel, 64);
+    EXPECT_STREQ(v->abiclass, "X.Org Server Extension");
+    EXPECT_EQ(v->abiversion, 0x00010001u);
+    EXPECT_EQ(v->moduleclass, nullptr);
+    for (CARD32 word : v->checksum) EXPECT_EQ(word, 0u);
+    EXPECT_EQ(reinterpret_cast<void*>(r.data->setup), dlsym(r.handle, "ravixcloneSetup"));
+    EXPECT_EQ(r.data->teardown, nullptr);
+
+    auto* shadow = static_cast<const char**>(dlsym(r.handle, "shadowSymbols"));
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_STREQ(shadow[0], "ShadowFBInit");
+    EXPECT_EQ(shadow[1], nullptr);
+    EXPECT_EQ(x15host::referencedSymbols(), std::vector<std::string>{"ShadowFBInit"});
+
+    ASSERT_EQ(x15host::extensionModules().size(), 1u);
+    const ExtensionModule& e = x15host::extensionModules()[0];
+    EXPECT_EQ(reinterpret_cast<void*>(e.initFunc), dlsym(r.handle, "xf86RavixCloneExtensionInit"));
+    EXPECT_STREQ(e.name, "RavixClone");
+    EXPECT_EQ(e.disablePtr, nullptr);
+    EXPECT_EQ(e.setupFunc, nullptr);
+    EXPECT_EQ(e.initDependencies, nullptr);
+    // Every entry point is exported under its own name.
+    for (const char* name : {"ProcRavixCloneExtDispatch", "SProcRavixCloneExtDispatch", "RavixCloneExtCloseDown"})
+        EXPECT_NE(dlsym(r.handle, name), nullptr) << name;
+}
+
+TEST_F(ModuleEntryTest, LoadingTwiceRegistersTheExtensionOnce) {
+    const x15host::LoadResult first = startAndLoad(2);
+    ASSERT_TRUE(first.ok) << first.error;
+    EXPECT_EQ(first.errmaj, 0);
+    const x15host::LoadResult second = x15host::loadModule(RAVIXCLONE_SO);
+    ASSERT_TRUE(second.ok) << second.error;
+    EXPECT_EQ(second.errmaj, 8);
+    EXPECT_EQ(x15host::extensionModules().size(), 1u);
+    EXPECT_EQ(x15host::referencedSymbols().size(), 2u) << "the symbol list is referenced on every load";
+
+    x15host::initExtensions();
+    EXPECT_EQ(x15host::extensionCount("RAVIXCLONE-EXTENSION"), 1);
+}
+
+TEST_F(ModuleEntryTest, TwoScreensKeepTheExtensionAndStopThere) {
+    ASSERT_TRUE(startAndLoad(2).ok);
+    const ScreenRec before = *x15host::screen();
+    x15host::initExtensions();
+    const ExtensionEntry* e = x15host::findExtension("RAVIXCLONE-EXTENSION");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->eventLast - e->eventBase, 3);
+    EXPECT_EQ(e->errorLast - e->errorBase, 0);
+    EXPECT_EQ(x15host::logCount("xf86RavixCloneExtensionInit: too many screens\n"), 1);
+    // Nothing of the screen was wrapped.
+    EXPECT_EQ(x15host::screen()->CreateGC, before.CreateGC);
+    EXPECT_EQ(x15host::screen()->CloseScreen, before.CloseScreen);
+}
+
+TEST_F(ModuleEntryTest, FailedRegistrationIsLoggedAndSetsNothingUp) {
+    ASSERT_TRUE(startAndLoad(1).ok);
+    const ScreenRec before = *x15host::screen();
+    x15host::faults().addExtension = true;
+    x15host::initExtensions();
+    EXPECT_EQ(x15host::logCount("xf86RavixCloneExtensionInit: AddExtension failed\n"), 1);
+    EXPECT_EQ(x15host::findExtension("RAVIXCLONE-EXTENSION"), nullptr);
+    EXPECT_EQ(x15host::screen()->CreateGC, before.CreateGC);
+}
+
+TEST_F(ModuleEntryTest, OneScreenRegistersTheExtensionWithoutComplaint) {
+    ASSERT_TRUE(startAndLoad(1).ok);
+    x15host::initExtensions();
+    EXPECT_NE(x15host::findExtension("RAVIXCLONE-EXTENSION"), nullptr);
+    EXPECT_EQ(x15host::logCount("too many screens"), 0);
+    EXPECT_EQ(x15host::logCount("AddExtension failed"), 0);
+}
+
+// Each request gives one log line with the dispatcher's name and returns the
+// client's noClientException: no error for a healthy client.
+TEST_F(ModuleEntryTest, RequestsAreLoggedAndAnsweredWithoutError) {
+    ASSERT_TRUE(startAndLoad(2).ok);
+    x15host::initExtensions();
+    const ExtensionEntry* e = x15host::findExtension("RAVIXCLONE-EXTENSION");
+    ASSERT_NE(e, nullptr);
+    struct Case {
+        bool swapped;
+        const char* line;
+    };
+    for (const Case& c : {Case{false, "ProcRavixCloneExtDispatch\n"}, Case{true, "SProcRavixCloneExtDispatch\n"}}) {
+        x15host::clearLog();
+        ClientRec client = x15host::makeClient(c.swapped);
+        EXPECT_EQ(x15host::dispatch(client, e->base, 5, {1, 2, 3, 4}), Success);
+        ASSERT_EQ(x15host::logLines().size(), 1u);
+        EXPECT_EQ(x15host::logLines()[0].text, c.line);
+        EXPECT_EQ(x15host::logLines()[0].type, X_ERROR);
+
+        client.noClientException = -1;  // a client whose connection is going away
+        EXPECT_EQ(x15host::dispatch(client, e->base, 0), -1);
+    }
+    EXPECT_TRUE(x15host::sentErrors().empty());
+}
+
+}  // namespace
