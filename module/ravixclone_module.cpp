@@ -14,7 +14,7 @@ static XF86ModuleVersionInfo ravixcloneVersRec = {
     2,                      // minor version
     64,                     // patch level
     ABI_CLASS_EXTENSION,
-    0x00010001,             // extension ABI 1.1, that of the X server 1.5
+    ABI_EXTENSION_VERSION,  // the server's extension ABI: 1.1 on X server 1.5
     nullptr,                // no module class
     {0, 0, 0, 0},
 };
