@@ -15,5 +15,6 @@
 #include "x15/xv.h"
 #include "x15/dix.h"
 #include "x15/xf86Module.h"
+#include "x15/hook_seams.h"
 
 #define RAVIX_PLATFORM_X15 1
