@@ -155,6 +155,31 @@ TEST_F(ScreenTest, ScreenSizeFollowsVirtualSizeAndMode) {
     }
 }
 
+TEST_F(ScreenTest, ModeSwitchResizesScreenRootAndFramebuffer) {
+    x15host::Config c;
+    c.virtualX = 1024;
+    c.virtualY = 768;
+    start(c);
+    x15host::writePixel(10, 10, 0x112233);
+    const unsigned long serial = WindowTable[0]->drawable.serialNumber;
+    for (auto size : {std::pair<int, int>{800, 600}, {1280, 1024}}) {
+        ASSERT_TRUE(x15host::switchMode(size.first, size.second));
+        EXPECT_EQ(x15host::screen()->width, size.first);
+        EXPECT_EQ(x15host::screen()->height, size.second);
+        EXPECT_EQ(xf86Screens[0]->currentMode->HDisplay, size.first);
+        EXPECT_EQ(xf86Screens[0]->currentMode->VDisplay, size.second);
+        EXPECT_EQ(xf86Screens[0]->display->virtualX, 1024) << "the configuration stays";
+        EXPECT_EQ(WindowTable[0]->clipList.extents.x2, size.first);
+        EXPECT_EQ(WindowTable[0]->borderClip.extents.y2, size.second);
+        EXPECT_NE(WindowTable[0]->drawable.serialNumber, serial);
+        EXPECT_EQ(x15host::readPixel(10, 10), 0x112233u);
+        x15host::writePixel(size.first - 1, size.second - 1, 0x445566);
+        EXPECT_EQ(x15host::readPixel(size.first - 1, size.second - 1), 0x445566u);
+    }
+    EXPECT_FALSE(x15host::switchMode(0, 600));
+    EXPECT_FALSE(x15host::switchMode(800, 600, 1));
+}
+
 TEST_F(ScreenTest, BuildsEveryConfiguredScreenAndRefusesOthers) {
     x15host::Config c;
     c.numScreens = 2;

@@ -73,6 +73,7 @@ void setupRender(ScreenState& s);
 void setupXv(ScreenState& s);
 void closeScreens();
 void releaseWindows(ScreenState& s);
+void resizeRootWindow(ScreenState& s);
 void resetPrivates();
 void resetExtensions();
 void resetLoader();

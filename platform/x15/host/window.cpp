@@ -76,20 +76,13 @@ void setupWindows(ScreenState& s) {
     w.drawable.id = 0x100 + static_cast<XID>(r.myNum);
     w.drawable.x = 0;
     w.drawable.y = 0;
-    w.drawable.width = static_cast<unsigned short>(r.width);
-    w.drawable.height = static_cast<unsigned short>(r.height);
     w.drawable.pScreen = &r;
-    w.drawable.serialNumber = 1;
     w.backgroundState = kBackgroundPixel;
     w.background.pixel = r.blackPixel;
     w.borderIsPixel = 1;
     w.border.pixel = r.blackPixel;
     w.mapped = w.realized = w.viewable = 1;
-    BoxRec box = {0, 0, r.width, r.height};
-    miRegionInit(&w.clipList, &box, 1);
-    miRegionInit(&w.borderClip, &box, 1);
-    miRegionInit(&w.winSize, &box, 1);
-    miRegionInit(&w.borderSize, &box, 1);
+    resizeRootWindow(s);
     WindowTable[r.myNum] = &w;
 
     r.PaintWindowBackground = hostPaintWindow;
@@ -97,6 +90,22 @@ void setupWindows(ScreenState& s) {
     r.CopyWindow = hostCopyWindow;
     r.ClearToBackground = hostClearToBackground;
     r.RestoreAreas = hostRestoreAreas;
+}
+
+// The root window covers the whole screen; a new serial number makes GCs
+// validate again for its new clip.
+void resizeRootWindow(ScreenState& s) {
+    static unsigned long serial = 0;
+    const ScreenRec& r = s.screen;
+    WindowRec& w = s.root;
+    w.drawable.width = static_cast<unsigned short>(r.width);
+    w.drawable.height = static_cast<unsigned short>(r.height);
+    w.drawable.serialNumber = ++serial;
+    BoxRec box = {0, 0, r.width, r.height};
+    for (RegionRec* reg : {&w.clipList, &w.borderClip, &w.winSize, &w.borderSize}) {
+        miRegionUninit(reg);
+        miRegionInit(reg, &box, 1);
+    }
 }
 
 void releaseWindows(ScreenState& s) {

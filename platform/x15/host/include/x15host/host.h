@@ -47,6 +47,10 @@ bool started();
 // unloads the modules and forgets all server state.
 void close();
 
+// Makes WxH the current mode and the screen's size, as a resolution change
+// does; the configured virtual size is kept. False for an impossible size.
+bool switchMode(int width, int height, int screen = 0);
+
 // --- Loader -----------------------------------------------------------------
 struct LoadResult {
     bool ok = false;
