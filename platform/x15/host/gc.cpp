@@ -34,7 +34,7 @@ void hostValidateGC(GCPtr gc, unsigned long, DrawablePtr d) {
     if (d->type == DRAWABLE_WINDOW) {
         WindowPtr w = reinterpret_cast<WindowPtr>(d);
         miRegionCopy(clip, gc->subWindowMode == IncludeInferiors ? &w->borderClip : &w->clipList);
-    } else {
+    } else if (d->width && d->height) {
         BoxRec box = {0, 0, static_cast<short>(d->width), static_cast<short>(d->height)};
         miRegionReset(clip, &box);
     }
