@@ -44,6 +44,7 @@ UsbmonHeader usbmonHeader(const UsbmonEvent& e, char type, int32_t status, uint3
   h.status = status;
   h.length = length;
   h.captured = captured;
+  h.transferFlags = e.endpoint & 0x80 ? 0x200 : 0;  // the kernel's direction-in flag
   return h;
 }
 

@@ -1,0 +1,113 @@
+// The text forms of devices, faults and wire settings, and control commands.
+#include <unistd.h>
+
+#include <functional>
+
+#include "EmuTestSupport.h"
+
+namespace emutest {
+namespace {
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override { usb_init(); }
+  void TearDown() override { emu::reset(); }
+};
+
+TEST_F(ConfigTest, AcceptedSettings) {
+  struct Case {
+    const char *devices, *faults, *wire;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"", "", "", [] { EXPECT_EQ(emu::devices().size(), 1u); }},
+      {"3", "", "", [] { EXPECT_EQ(emu::devices().size(), 3u); }},
+      {"046d:c52b, dongle@2", "", "",
+       [] {
+         auto d = emu::devices();
+         ASSERT_EQ(d.size(), 2u);
+         EXPECT_EQ(emu::firstDongle().id(), d[1].id());
+         EXPECT_EQ(d[1].busNumber(), 2);
+         EXPECT_EQ(findDevice(0x046D)->descriptor.idProduct, 0xC52B);
+       }},
+      {"2", "open-fails@1", "",
+       [] {
+         EXPECT_EQ(usb_open(findDevice(emu::kDongleVendor, 0)), nullptr);
+         usb_dev_handle* h = usb_open(findDevice(emu::kDongleVendor, 1));
+         EXPECT_NE(h, nullptr);
+         usb_close(h);
+       }},
+      {"1", "kernel-driver=holder, claim-error=EIO", "",
+       [] {
+         usb_dev_handle* h = usb_open(findDevice());
+         char name[32] = {};
+         EXPECT_EQ(usb_get_driver_np(h, 0, name, sizeof name), 0);
+         EXPECT_STREQ(name, "holder");
+         usb_detach_kernel_driver_np(h, 0);
+         EXPECT_EQ(usb_claim_interface(h, 0), -EIO);
+         usb_close(h);
+       }},
+      {"1", "timeout:ep=3:calls=1", "timed,rate=1000",
+       [] {
+         usb_dev_handle* h = usb_open(findDevice());
+         const char w[6] = {0x02, 0x00, 0x01, char(0xFC), 0x10, 0x01};
+         EXPECT_EQ(usb_bulk_write(h, 3, w, 6, 1000), 6);
+         EXPECT_EQ(usb_bulk_write(h, 3, w, 6, 1000), -ETIMEDOUT);
+         EXPECT_EQ(emu::wire().bytesPerSecond, 1000.0);
+         EXPECT_TRUE(emu::wire().timed);
+         usb_close(h);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.devices) + " | " + c.faults + " | " + c.wire);
+    std::string error;
+    ASSERT_TRUE(emu::configure(c.devices, c.faults, c.wire, &error)) << error;
+    c.check();
+  }
+}
+
+TEST_F(ConfigTest, RefusedSettingsSayWhy) {
+  struct Case {
+    const char *devices, *faults, *wire, *mention;
+  };
+  const Case cases[] = {
+      {"two", "", "", "two"},
+      {"1", "unplug:ep=7", "", "ep=7"},
+      {"1", "error=EFOO", "", "EFOO"},
+      {"1", "melt", "", "melt"},
+      {"1", "open-fails@9", "", "open-fails"},
+      {"1", "", "fast", "fast"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(emu::configure(c.devices, c.faults, c.wire, &error));
+    EXPECT_NE(error.find(c.mention), std::string::npos) << error;
+  }
+}
+
+TEST_F(ConfigTest, ControlCommands) {
+  emu::reset();
+  emu::Device d = emu::plug();
+  EXPECT_EQ(emu::control("unplug").rfind("ok", 0), 0u);
+  EXPECT_FALSE(d.plugged());
+  EXPECT_NE(emu::control("replug 1").find("plugged=1"), std::string::npos);
+  EXPECT_TRUE(d.plugged());
+
+  std::string path = ::testing::TempDir() + "emu_control.png";
+  EXPECT_EQ(emu::control("snapshot " + path).rfind("error", 0), 0u) << "no mode, no picture";
+  d.setReg(0xFC36, 8);
+  d.setReg(0xFC38, 4);
+  EXPECT_EQ(emu::control("snapshot " + path), "ok " + path);
+  emu::Image png;
+  EXPECT_TRUE(emu::loadPng(path, png));
+  EXPECT_EQ(png.width, 8);
+  unlink(path.c_str());
+
+  EXPECT_EQ(emu::control("fault unplug:calls=0"), "ok");
+  EXPECT_NE(emu::control("status").find("mode=8x4"), std::string::npos);
+  EXPECT_EQ(emu::control("explode").rfind("error", 0), 0u);
+  EXPECT_EQ(emu::control("unplug 5"), "error no such device");
+}
+
+}  // namespace
+}  // namespace emutest
