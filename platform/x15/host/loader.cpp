@@ -64,7 +64,9 @@ LoadResult refuse(LoadResult r, const std::string& path, const std::string& why)
 LoadResult loadModule(const std::string& path) {
     LoadResult r;
     const std::string name = moduleName(path);
-    r.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // As the server's loader: data symbols resolve now, functions at their
+    // first call, and the module's symbols are visible to later modules.
+    r.handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_GLOBAL);
     if (!r.handle) {
         const char* why = dlerror();
         return refuse(r, path, why ? why : "cannot open");
