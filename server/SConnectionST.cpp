@@ -1,0 +1,67 @@
+// The dongle connection: one update to the dongle, with the cursor kept on
+// top of its picture.
+#include "server/SConnectionST.h"
+
+#include <ctime>
+
+#include "desktop/XserverDesktop.h"
+#include "server/VNCServerST.h"
+
+namespace {
+
+void writeDongleUpdate(SConnectionST* c) {
+    VNCServerST* s = c->server;
+    s->processChanges(s);
+
+    RavixDongle* dongle = s->desktop->dongle;
+    // Changed area first, the old cursor area second, the cursor last.
+    if (c->eraseCursorPending) {
+        const Rect r = c->cursorRect;
+        dongle->Zorvek_Update_Region(dongle, 0, s->desktop->frame.data, r.x1, r.x2, r.y1, r.y2);
+        c->eraseCursorPending = false;
+    }
+    if (!c->drawCursorPending) return;
+
+    ManagedPixelBuffer& rendered = s->renderedCursor;
+    const Point origin = s->renderedCursorOrigin;
+    if (c->renderedCursorWanted(c)) {
+        c->cursorRect = rendered.rectAt(&rendered, origin.x, origin.y);
+        if (rect_is_empty(c->cursorRect)) c->drawCursorPending = false;
+    }
+    if (c->drawCursorPending) {
+        dongle->Zorvek_Update_Cursor(dongle, rendered.data, origin.x, origin.x + rendered.width, origin.y,
+                                     origin.y + rendered.height);
+        c->drawCursorPending = false;
+    }
+}
+
+void requestUpdate(SConnectionST* c) { c->writeDongleUpdate(c); }
+
+bool renderedCursorWanted(const SConnectionST* c) {
+    const Point pos = c->server->cursorPos;
+    const bool moved = pos.x != c->pointerRefPos.x || pos.y != c->pointerRefPos.y;
+    return moved && std::time(nullptr) > c->pointerRefTime;
+}
+
+void cursorChanged(SConnectionST* c) {
+    c->eraseCursorPending = true;
+    if (c->renderedCursorWanted(c)) c->drawCursorPending = true;
+}
+
+}  // namespace
+
+extern "C" {
+
+void SConnectionSTInit(SConnectionST* c, VNCServerST* server) {
+    c->server = server;
+    c->requestUpdate = requestUpdate;
+    c->writeDongleUpdate = writeDongleUpdate;
+    c->renderedCursorWanted = renderedCursorWanted;
+    c->cursorChanged = cursorChanged;
+    c->drawCursorPending = false;
+    c->eraseCursorPending = false;
+}
+
+void SConnectionSTFree(SConnectionST*) {}
+
+}  // extern "C"
