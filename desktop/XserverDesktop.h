@@ -36,6 +36,38 @@ struct XserverDesktop {
 };
 
 extern "C" {
+// Builds the desktop in place. A root visual without a visual record leaves
+// the pixel format undefined: the desktop is then not built, and
+// XserverDesktopReady tells the start-up sequence to stop.
 void XserverDesktopInit(XserverDesktop* desktop, ScreenPtr screen);
 void XserverDesktopFree(XserverDesktop* desktop);
+// True when XserverDesktopInit built the desktop and filled its operations.
+Bool XserverDesktopReady(const XserverDesktop* desktop);
+
+// The desktop's operations, as its table holds them.
+void markChanged(XserverDesktop* desktop, RegionPtr region);
+void markCopied(XserverDesktop* desktop, RegionPtr region, int dx, int dy);
+void scheduleUpdate(XserverDesktop* desktop);
+void grabRegion(XserverDesktop* desktop, const Region* region);
+void setCursorImage(XserverDesktop* desktop, CursorPtr cursor);
+void loadColormap(XserverDesktop* desktop, ScreenPtr screen);
+void trackCursor(XserverDesktop* desktop);
+void grabScreen(XserverDesktop* desktop);
+
+// X server timer callback of a deferred update; arg is the desktop. Sends
+// what is pending and returns 0, so the timer is not re-armed.
+CARD32 deferredUpdateTimerCallback(OsTimerPtr timer, CARD32 time, pointer arg);
+
+// Deferral of updates in milliseconds; 0 sends every change at once.
+extern int32_t deferUpdateTime;
+// 1 until a grab sees the desktop extend beyond the screen's mode.
+extern int32_t gFirst;
+
+// The module's desktop object.
+extern XserverDesktop ravixCloneDesktop;
+}
+
+namespace ravix {
+// Disarms a deferred update that has not fired yet.
+void cancelDeferredUpdate(XserverDesktop* desktop);
 }

@@ -62,4 +62,21 @@ int PutImage(RavixDongle* dongle, ScrnInfoPtr pScrn, short src_x, short src_y, s
              short src_w, short src_h, short drw_w, short drw_h, int image, unsigned char* buf, short width,
              short height, Bool sync, RegionPtr clipBoxes, pointer data, DrawablePtr pDraw);
 void Zorvek_Empty(RavixDongle* dongle);
+
+// Chooses the mode for a source picture of width x height at depthIndex
+// (bytes per pixel - 1); 255 when none fits. Stores the source size, and the
+// mode's size when one was chosen.
+uint8_t RAVIX_GetModeID(RavixDongle* dongle, int width, int height, int depthIndex);
+// Finds a lost dongle again, sets its mode and sends the whole picture; true
+// when all of it succeeded.
+Bool RAVIX_Reopen(RavixDongle* dongle);
+// True when the two rectangles overlap on the x axis or on the y axis.
+Bool Check_Intersection(int ax1, int ax2, int ay1, int ay2, int bx1, int bx2, int by1, int by2);
+
+// Staging area of the region updates: the largest rectangle they send
+// (1680 x 1200) at 4 bytes per pixel.
+extern unsigned char stageBuffer[8064000];
+
+// The module's dongle object.
+extern RavixDongle ravixCloneDongle;
 }

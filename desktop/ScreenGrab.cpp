@@ -1,0 +1,88 @@
+// Reading the screen into the frame copy, scan line by scan line, and
+// handing the area read to the dongle.
+#include <algorithm>
+#include <memory>
+
+#include "desktop/XserverDesktop.h"
+#include "xsrv.h"
+
+namespace {
+
+struct XfreeDeleter {
+    void operator()(void* p) const { Xfree(p); }
+};
+
+// Reports that the module's own screen reads cause are not changes.
+class GrabScope {
+public:
+    explicit GrabScope(XserverDesktop* desktop) : desktop_(desktop) { desktop_->grabActive = true; }
+    ~GrabScope() { desktop_->grabActive = false; }
+    GrabScope(const GrabScope&) = delete;
+    GrabScope& operator=(const GrabScope&) = delete;
+
+private:
+    XserverDesktop* desktop_;
+};
+
+// Copies rows [top, bottom) of columns [left, right) of the root window
+// into the frame copy at the same place.
+void readRows(XserverDesktop* desktop, int left, int right, int top, int bottom) {
+    ScreenPtr screen = desktop->screen;
+    DrawablePtr root = &WindowTable[screen->myNum]->drawable;
+    const FullFramePixelBuffer& frame = desktop->frame;
+    const size_t bytesPerPixel = size_t(frame.format->bitsPerPixel / 8);
+    const size_t stride = bytesPerPixel * size_t(frame.width);
+    for (int y = top; y < bottom; ++y) {
+        char* dest = reinterpret_cast<char*>(frame.data + size_t(y) * stride + size_t(left) * bytesPerPixel);
+        screen->GetImage(root, left, y, right - left, 1, ZPixmap, ~0UL, dest);
+    }
+}
+
+bool outsideDesktop(const Rect& r, int width, int height) {
+    return r.y2 < r.y1 || r.y1 < 0 || r.y2 > height || r.x2 < r.x1 || r.x1 < 0 || r.x2 < 0 || r.x2 > width;
+}
+
+bool copyable(const Rect& r, int width, int height) {
+    return 0 <= r.y1 && r.y1 < r.y2 && r.y2 <= height && 0 <= r.x1 && r.x1 <= r.x2 && r.x2 <= width;
+}
+
+}  // namespace
+
+extern "C" {
+
+void grabRegion(XserverDesktop* desktop, const Region* region) {
+    if (gFirst && desktop->dongle->extendMode == 1) gFirst = 0;
+    if (!desktop->screen->GetImage) return;
+    GrabScope grab(desktop);
+
+    const int n = RegionNumRects(region);
+    if (n <= 0) return;
+    std::unique_ptr<Rect, XfreeDeleter> rects(static_cast<Rect*>(Xalloc(sizeof(Rect) * size_t(n))));
+    if (!rects) return;
+    region->listRects(region, rects.get());
+
+    const int width = desktop->frame.width, height = desktop->frame.height;
+    Rect box = rects.get()[0];
+    for (int i = 0; i < n; ++i) {
+        const Rect& r = rects.get()[i];
+        if (outsideDesktop(r, width, height))
+            xf86Msg(X_ERROR, "KVQ: %s: ASSERTION: yBeg: %d, yEnd: %d\n", "grabRegion", r.y1, r.y2);
+        if (copyable(r, width, height)) readRows(desktop, r.x1, r.x2, r.y1, r.y2);
+        // Every rectangle widens the box handed on, also one not copied:
+        // the dongle checks the area itself.
+        box = Rect{std::min(box.x1, r.x1), std::min(box.y1, r.y1), std::max(box.x2, r.x2), std::max(box.y2, r.y2)};
+    }
+    RavixDongle* dongle = desktop->dongle;
+    dongle->Zorvek_Update_Region(dongle, 0, desktop->frame.data, box.x1, box.x2, box.y1, box.y2);
+}
+
+void grabScreen(XserverDesktop* desktop) {
+    if (!desktop->screen->GetImage) return;
+    GrabScope grab(desktop);
+    const int width = desktop->frame.width, height = desktop->frame.height;
+    readRows(desktop, 0, width, 0, height);
+    RavixDongle* dongle = desktop->dongle;
+    dongle->Zorvek_Update_Region(dongle, 0, desktop->frame.data, 0, width, 0, height);
+}
+
+}  // extern "C"

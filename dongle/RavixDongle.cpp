@@ -1,0 +1,66 @@
+// The dongle object at start-up: its driver records, the search for the
+// dongle, the first mode, and the operation slots.
+#include "dongle/RavixDongle.h"
+
+#include "desktop/XserverDesktop.h"
+#include "dongle/ravix_link.h"
+#include "dongle/ravix_mode_choice.h"
+#include "dongle/zv_driver.h"
+#include "xsrv.h"
+
+extern "C" {
+
+RavixDongle ravixCloneDongle;
+
+void Zorvek_Empty(RavixDongle*) {}
+
+int RavixDongleInit(RavixDongle* dongle, XserverDesktop* desktop) {
+    static const char kWho[] = "RavixDongleInit";
+    const DisplayModeRec* mode = xf86Screens[desktop->screen->myNum]->currentMode;
+
+    dongle->extendMode = 0;
+    if (desktop->frame.width != mode->HDisplay || desktop->frame.height != mode->VDisplay) {
+        dongle->extendMode = 1;
+        xf86Msg(X_ERROR, "%s: now EXTEND mode\n", kWho);
+    }
+
+    zv_init();
+    dongle->handle = zv_new_device();
+    if (!dongle->handle) {
+        xf86Msg(X_ERROR, "KVQ: %s: zv_new_device failed\n", kWho);
+        return FALSE;
+    }
+    if (zv_find_dongle(dongle->handle)) {
+        dongle->unavailable = 0;
+    } else {
+        dongle->unavailable = 1;
+        xf86Msg(X_ERROR, "KVQ: %s: no ravix dongle available now\n", kWho);
+    }
+
+    const int depthIndex = ravix::desktopBytesPerPixel(desktop) - 1;
+    dongle->modeIndex = RAVIX_GetModeID(dongle, mode->HDisplay, mode->VDisplay, depthIndex);
+    xf86Msg(X_ERROR, "%s: ravix dongle mode index: %d\n", kWho, dongle->modeIndex);
+    if (dongle->modeIndex == ravix::kNoMode) xf86Msg(X_ERROR, "%s: found no proper mode\n", kWho);
+
+    ravix::takeFrame(dongle, desktop);
+
+    if (!dongle->unavailable) {
+        if (dongle->modeIndex == ravix::kNoMode) {
+            dongle->unavailable = 1;
+            ravix::closeHandle(dongle);
+        } else {
+            ravix::setModeOrGiveUp(dongle, kWho);
+        }
+    }
+
+    dongle->Zorvek_Update_Region = Zorvek_Update_Region;
+    dongle->Zorvek_Update_Cursor = Zorvek_Update_Cursor;
+    dongle->Zorvek_ReInit = Zorvek_ReInit;
+    dongle->Zorvek_SetMode = Zorvek_SetMode;
+    dongle->Zorvek_Blank = Zorvek_Blank;
+    dongle->PutImage = PutImage;
+    dongle->Zorvek_Empty = Zorvek_Empty;
+    return TRUE;
+}
+
+}  // extern "C"

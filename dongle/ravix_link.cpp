@@ -1,0 +1,86 @@
+#include "dongle/ravix_link.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "desktop/XserverDesktop.h"
+#include "dongle/ravix_geometry.h"
+#include "dongle/ravix_mode_choice.h"
+#include "dongle/zv_driver.h"
+#include "dongle/zv_ioctl.h"
+#include "xsrv.h"
+
+namespace ravix {
+
+void closeHandle(RavixDongle* dongle) {
+    zv_handle* handle = dongle->handle;
+    if (!handle || !handle->usb || !handle->usb->udev) return;
+    usb_close(handle->usb->udev);
+    handle->usb->udev = nullptr;
+}
+
+void loseDongle(RavixDongle* dongle, const char* who) {
+    xf86Msg(X_ERROR, "KVQ: %s: ioctl failed\n", who);
+    dongle->unavailable = 1;
+    closeHandle(dongle);
+    xf86Msg(X_ERROR, "%s: driver becomes not available now\n", who);
+}
+
+bool modeUnsettable(const RavixDongle* dongle) {
+    const zv_handle* handle = dongle->handle;
+    return handle && handle->device && handle->device->mode_set_status == ZV_MODE_SET_IMPOSSIBLE;
+}
+
+bool sendSetMode(RavixDongle* dongle) {
+    zv_command command = zvSetModeCommand(dongle->modeIndex);
+    return zv_ioctl(dongle->handle, 0, &command) == 0;
+}
+
+void giveUpAfterSetMode(RavixDongle* dongle, const char* who) {
+    if (modeUnsettable(dongle))
+        xf86Msg(X_ERROR, "%s: mode index %d cannot be set, nothing is sent until the resolution changes\n", who,
+                dongle->modeIndex);
+    dongle->unavailable = 1;
+    closeHandle(dongle);
+}
+
+bool setModeOrGiveUp(RavixDongle* dongle, const char* who) {
+    if (!sendSetMode(dongle)) {
+        xf86Msg(X_ERROR, "%s: ravix dongle set mode failed\n", who);
+        giveUpAfterSetMode(dongle, who);
+        return false;
+    }
+    xf86Msg(X_ERROR, "%s: ravix dongle set mode done\n", who);
+    return true;
+}
+
+int desktopBytesPerPixel(const XserverDesktop* desktop) { return desktop->frame.format->bitsPerPixel / 8; }
+
+void takeFrame(RavixDongle* dongle, const XserverDesktop* desktop) {
+    dongle->frame = desktop->frame.data;
+    dongle->bytesPerPixel = desktopBytesPerPixel(desktop);
+    dongle->stride = dongle->bytesPerPixel * desktop->frame.width;
+}
+
+void stageRows(uint8_t* dst, const uint8_t* src, size_t srcStride, size_t rowBytes, int rows) {
+    for (int row = 0; row < rows; ++row) std::memcpy(dst + row * rowBytes, src + row * srcStride, rowBytes);
+}
+
+int offsetX(const RavixDongle* dongle) { return centringOffset(dongle->dstWidth, dongle->srcWidth); }
+int offsetY(const RavixDongle* dongle) { return centringOffset(dongle->dstHeight, dongle->srcHeight); }
+
+int sendRect(RavixDongle* dongle, const uint8_t* src, size_t srcStride, int x, int y, int w, int h,
+             uint8_t* staging, size_t capacity) {
+    const size_t rowBytes = size_t(w) * size_t(dongle->bytesPerPixel);
+    const int band = linesPerBand(capacity, rowBytes);
+    if (band < 1) return -1;
+    for (int row = 0; row < h; row += band) {
+        const int lines = std::min(band, h - row);
+        stageRows(staging, src + size_t(row) * srcStride, srcStride, rowBytes, lines);
+        zv_command command = zvTransferCommand(x + offsetX(dongle), y + row + offsetY(dongle), w, lines, staging);
+        if (const int rc = zv_ioctl(dongle->handle, 0, &command)) return rc;
+    }
+    return 0;
+}
+
+}  // namespace ravix

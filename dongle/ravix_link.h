@@ -1,0 +1,54 @@
+// What the dongle object's operations share: the link to the dongle's USB
+// handle, the frame copy it reads from, and the commands it sends.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#include "dongle/RavixDongle.h"
+
+namespace ravix {
+
+// Closes the dongle's USB handle and forgets it; the interface is not
+// released, so a later re-attach claims the device afresh.
+void closeHandle(RavixDongle* dongle);
+
+// A failed picture transfer: the dongle counts as lost until the next
+// update finds it again.
+void loseDongle(RavixDongle* dongle, const char* who);
+
+// True while the mode in use names no mode or timing the dongle knows: no
+// re-attach can ever set it, so none is tried until the mode changes.
+bool modeUnsettable(const RavixDongle* dongle);
+
+// Sends the mode in modeIndex to the dongle; false when it was not set.
+bool sendSetMode(RavixDongle* dongle);
+// After a mode that was not set: the dongle is unavailable and its handle
+// closed, so the next update looks for it again, unless the mode can never
+// be set.
+void giveUpAfterSetMode(RavixDongle* dongle, const char* who);
+// Sets the mode, logging the outcome; gives up on failure. False when it
+// was not set.
+bool setModeOrGiveUp(RavixDongle* dongle, const char* who);
+
+// Bytes per pixel of the desktop's frame copy and the depth index of the
+// mode table (bytes per pixel - 1).
+int desktopBytesPerPixel(const XserverDesktop* desktop);
+
+// Points the dongle at the desktop's frame copy.
+void takeFrame(RavixDongle* dongle, const XserverDesktop* desktop);
+
+// Packs rows of rowBytes, srcStride apart, into dst.
+void stageRows(uint8_t* dst, const uint8_t* src, size_t srcStride, size_t rowBytes, int rows);
+
+// Sends the w x h pixels at src (rows srcStride apart) to (x, y) of the
+// dongle's source picture, shifted by the centring offset, through a staging
+// area of capacity bytes: in one transfer when the rectangle fits it, else
+// in bands of whole lines. The result of the first failed transfer, else 0.
+int sendRect(RavixDongle* dongle, const uint8_t* src, size_t srcStride, int x, int y, int w, int h,
+             uint8_t* staging, size_t capacity);
+
+// Centring offset of the source picture in the dongle's mode.
+int offsetX(const RavixDongle* dongle);
+int offsetY(const RavixDongle* dongle);
+
+}  // namespace ravix
