@@ -1,0 +1,210 @@
+// ravixctl as a person runs it: over the emulator (ravixctl --emulate runs the
+// emulated build next to it) and without any dongle.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "dongle/zv_ioctl.h"
+#include "emu/Image.h"
+#include "emu_fixture.h"
+#include "tools/edid.h"
+#include "tools/pattern.h"
+
+namespace {
+
+struct Outcome {
+  bool signalled = false;
+  int status = -1;
+  std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string tempPath(const std::string& name) {
+  return ::testing::TempDir() + "ravixctl_" + name;
+}
+
+// Runs ravixctl with the arguments (and environment settings before them).
+Outcome ravixctl(const std::string& args, const std::string& environment = "") {
+  const std::string out = tempPath("stdout"), err = tempPath("stderr");
+  const std::string command =
+      "env " + environment + " " RAVIXCTL " " + args + " >" + out + " 2>" + err;
+  const int raw = std::system(command.c_str());
+  Outcome r;
+  r.signalled = WIFSIGNALED(raw) || (WIFEXITED(raw) && WEXITSTATUS(raw) >= 128);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = slurp(out);
+  r.err = slurp(err);
+  return r;
+}
+
+bool oneErrorLine(const std::string& err) {
+  return err.rfind("ravixctl: ", 0) == 0 && err.find('\n') == err.size() - 1;
+}
+
+TEST(Ravixctl, PatternFillsTheFrame) {
+  const std::string png = tempPath("pattern.png");
+  const Outcome r = ravixctl("--emulate --screenshot " + png + " pattern 22");
+  ASSERT_EQ(r.status, 0) << r.err;
+  emu::Image image;
+  ASSERT_TRUE(emu::loadPng(png, image));
+  ASSERT_EQ(image.width, 1024);
+  ASSERT_EQ(image.height, 768);
+  int wrong = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const pattern::Rgb want = pattern::barsAt(x, y, 1024, 768);
+      const emu::Rgb got = image.at(x, y);
+      wrong += got.r != want.r || got.g != want.g || got.b != want.b;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(Ravixctl, OverlayShowsItsPictureInTheMiddle) {
+  const std::string png = tempPath("overlay.png");
+  const Outcome r = ravixctl("--emulate --screenshot " + png + " overlay 0");
+  ASSERT_EQ(r.status, 0) << r.err;
+  emu::Image image;
+  ASSERT_TRUE(emu::loadPng(png, image));
+  ASSERT_EQ(image.width, 640);
+  // A 320 x 240 window at (160, 120); its first band is the 75 % grey.
+  const emu::Rgb inside = image.at(320, 125), outside = image.at(10, 10);
+  EXPECT_NEAR(inside.r, 191, 4);
+  EXPECT_NEAR(inside.g, 191, 4);
+  EXPECT_NEAR(inside.b, 191, 4);
+  EXPECT_EQ(outside, (emu::Rgb{0, 0, 0}));
+}
+
+TEST(Ravixctl, EdidIsDecoded) {
+  emu::reset();
+  const std::array<uint8_t, 512> block = emu::plug().edid();
+  edid::Info info;
+  ASSERT_TRUE(edid::decode(block.data(), block.size(), &info));
+  const Outcome r = ravixctl("--emulate edid");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, edid::describe(info));
+  EXPECT_NE(r.out.find("checksum: valid\n"), std::string::npos);
+  EXPECT_NE(r.out.find("preferred mode: "), std::string::npos);
+}
+
+// (type, endpoint, bytes) of each record of a usbmon capture.
+struct Packet {
+  char type;
+  uint8_t endpoint;
+  Bytes data;
+  bool operator==(const Packet& o) const {
+    return type == o.type && endpoint == o.endpoint && data == o.data;
+  }
+};
+
+std::vector<Packet> readPcap(const std::string& path) {
+  const std::string file = slurp(path);
+  std::vector<Packet> packets;
+  size_t at = 24;  // global header
+  while (at + 16 <= file.size()) {
+    uint32_t captured;
+    memcpy(&captured, file.data() + at + 8, 4);
+    const uint8_t* rec = reinterpret_cast<const uint8_t*>(file.data()) + at + 16;
+    if (at + 16 + captured > file.size() || captured < 64) break;
+    packets.push_back(Packet{char(rec[8]), rec[10], Bytes(rec + 64, rec + captured)});
+    at += 16 + captured;
+  }
+  return packets;
+}
+
+// The traffic of the same mode set in this process, as the capture holds it:
+// OUT data at submission, IN data at completion.
+std::vector<Packet> expectedModeSetTraffic() {
+  emu::reset();
+  emu::plug();
+  zv_init();
+  zv::setSleepFunction(recordSleep);
+  zv_handle* h = zv_new_device();
+  EXPECT_EQ(zv_find_dongle(h), 1);
+  emu::clearTransfers();
+  zv_command c = zvSetModeCommand(0);
+  EXPECT_EQ(zv_ioctl(h, 0, &c), 0);
+  std::vector<Packet> packets;
+  for (const emu::TransferRecord& t : emu::transfers()) {
+    const bool in = t.direction == emu::Direction::In;
+    packets.push_back(Packet{'S', t.endpoint, in ? Bytes() : t.data});
+    packets.push_back(Packet{'C', t.endpoint, in ? t.data : Bytes()});
+  }
+  dropAllRecords();
+  zv::setSleepFunction(nullptr);
+  return packets;
+}
+
+TEST(Ravixctl, CaptureHoldsExactlyTheModeSet) {
+  const std::string pcap = tempPath("setmode.pcap");
+  const Outcome r = ravixctl("--emulate --capture " + pcap + " setmode 0");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<Packet> got = readPcap(pcap);
+  const std::vector<Packet> want = expectedModeSetTraffic();
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i)
+    ASSERT_TRUE(got[i] == want[i]) << "record " << i << ": " << got[i].type << " ep "
+                                   << int(got[i].endpoint) << " " << hexText(got[i].data);
+}
+
+TEST(Ravixctl, FaultsGiveDistinctExitCodes) {
+  struct {
+    const char* name;
+    const char* faults;
+    const char* command;
+    int status;
+    const char* output;  // expected in stdout ("" for an error)
+  } const cases[] = {
+      {"kernel driver", "kernel-driver=vgadrv", "probe", 0, "kernel driver: vgadrv detached\n"},
+      {"plain probe", "", "probe", 0, "dongle at 0-0"},
+      {"cannot open", "open-fails", "probe", 4, ""},
+      {"claim refused", "claim-error=EBUSY", "probe", 5, ""},
+      {"mode set lost", "error=EIO:ep=3:calls=5:sticky", "setmode 0", 6, ""},
+      {"EDID lost", "error=EIO:ep=1:calls=1:sticky", "edid", 6, ""},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = ravixctl(std::string("--emulate ") + c.command,
+                           std::string("RAVIX_EMU_FAULTS=") + c.faults);
+    EXPECT_FALSE(r.signalled) << c.name;
+    EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+    if (c.status == 0)
+      EXPECT_NE(r.out.find(c.output), std::string::npos) << c.name << ": " << r.out;
+    else
+      EXPECT_TRUE(oneErrorLine(r.err)) << c.name << ": " << r.err;
+  }
+}
+
+TEST(Ravixctl, MissingDongle) {
+  const Outcome emulated = ravixctl("--emulate probe", "RAVIX_EMU_DEVICES=0");
+  EXPECT_EQ(emulated.status, 3);
+  EXPECT_EQ(emulated.err, "ravixctl: no dongle found (USB vendor 0x0711)\n");
+
+  // Real USB on a machine without the dongle: a clear error, never a crash.
+  const Outcome real = ravixctl("probe");
+  EXPECT_FALSE(real.signalled);
+  EXPECT_TRUE(real.status == 3 || real.status == 4 || real.status == 5) << real.status;
+  EXPECT_TRUE(oneErrorLine(real.err)) << real.err;
+}
+
+TEST(Ravixctl, BadArguments) {
+  for (const char* args : {"", "frobnicate", "setmode", "setmode 42", "setmode 256",
+                           "setmode 1x", "pattern -1", "probe extra", "--capture",
+                           "--capture m.pcap setmode 0", "--bogus probe"}) {
+    const Outcome r = ravixctl(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_TRUE(oneErrorLine(r.err)) << args << ": " << r.err;
+  }
+  const Outcome help = ravixctl("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: ravixctl", 0), 0u);
+}
+
+}  // namespace
