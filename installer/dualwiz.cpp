@@ -518,30 +518,19 @@ void UninstallDebian() {
 // a tree that belongs to root (or to whoever runs the program) and that nobody else can write
 // or redirect is used, so another local user cannot have their own files installed.
 bool TrustedTree(const std::string& shown, std::string& why) {
+  const auto refuse = [&](const char* reason) {
+    why = shown + reason;
+    return false;
+  };
   const std::string real = Path(shown);
   struct stat st;
-  if (lstat(real.c_str(), &st) != 0) {
-    why = shown + " is missing";
-    return false;
-  }
-  if (S_ISLNK(st.st_mode)) {
-    why = shown + " is a symbolic link";
-    return false;
-  }
-  if (st.st_uid != 0 && st.st_uid != geteuid()) {
-    why = shown + " does not belong to root";
-    return false;
-  }
-  if (st.st_mode & (S_IWGRP | S_IWOTH)) {
-    why = shown + " can be written by other users";
-    return false;
-  }
+  if (lstat(real.c_str(), &st) != 0) return refuse(" is missing");
+  if (S_ISLNK(st.st_mode)) return refuse(" is a symbolic link");
+  if (st.st_uid != 0 && st.st_uid != geteuid()) return refuse(" does not belong to root");
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return refuse(" can be written by other users");
   if (!S_ISDIR(st.st_mode)) return true;
   DIR* dir = opendir(real.c_str());
-  if (!dir) {
-    why = shown + " cannot be read";
-    return false;
-  }
+  if (!dir) return refuse(" cannot be read");
   bool trusted = true;
   while (trusted) {
     const dirent* entry = readdir(dir);
