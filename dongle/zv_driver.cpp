@@ -130,18 +130,7 @@ zv_handle *zv_new_device(void) {
 
 int zv_find_dongle(zv_handle *handle) { return findAndClaim(handle, "zv_find_dongle"); }
 
-int zv_re_dongle(zv_handle *handle) {
-  // The last mode set named an index the dongle has no mode or timing for;
-  // claiming it again would fail the same way on every update. A mode set
-  // with a settable index lifts this.
-  if (handle && handle->device &&
-      handle->device->mode_set_status == ZV_MODE_SET_IMPOSSIBLE) {
-    xf86Msg(X_ERROR, "KVQ: %s: the mode in use cannot be set, dongle left alone\n",
-            "zv_re_dongle");
-    return 0;
-  }
-  return findAndClaim(handle, "zv_re_dongle");
-}
+int zv_re_dongle(zv_handle *handle) { return findAndClaim(handle, "zv_re_dongle"); }
 
 void zv_claim_device(zv_handle *handle) {
   if (!handle || !handle->usb || !handle->usb->udev) return;

@@ -50,22 +50,22 @@ TEST_F(Command, SetModeOnALostDongleFails) {
   EXPECT_EQ(handle->device->mode_set_status, ZV_MODE_SET_INCOMPLETE);
 }
 
-// An index that can never be set keeps the re-attach from claiming the
-// dongle again and again; a settable index lets it re-attach once more.
-TEST_F(Command, ReattachWaitsForASettableMode) {
+// The status tells the dongle object whether a re-attach could ever set the
+// mode: not for an index without a mode, again once a known index failed
+// only on the wire.
+TEST_F(Command, StatusTellsWhetherARetryCanSetTheMode) {
   attach();
   ASSERT_EQ(run(handle, zvSetModeCommand(42)), -1);
+  EXPECT_EQ(handle->device->mode_set_status, ZV_MODE_SET_IMPOSSIBLE);
   usb_close(handle->usb->udev);  // what the dongle object does on -1
   handle->usb->udev = nullptr;
-  forget();
-  EXPECT_EQ(zv_re_dongle(handle), 0);
-  EXPECT_TRUE(emu::transfers().empty());
 
   // A resolution change sets a known mode while the handle is closed.
   EXPECT_EQ(run(handle, zvSetModeCommand(22)), -1);
   EXPECT_EQ(handle->device->mode_set_status, ZV_MODE_SET_INCOMPLETE);
   ASSERT_EQ(zv_re_dongle(handle), 1);
   EXPECT_EQ(run(handle, zvSetModeCommand(22)), 0);
+  EXPECT_EQ(handle->device->mode_set_status, ZV_MODE_SET_DONE);
   EXPECT_EQ(dongle.scanout().width, 1024);
 }
 
