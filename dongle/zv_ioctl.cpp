@@ -23,16 +23,22 @@ int setMode(zv_device *device, const zv_command &c) {
   return device->mode_set_status == ZV_MODE_SET_DONE ? 0 : -1;
 }
 
-int transfer(zv_device *device, const zv_command &c) {
+// The words a transfer and an overlay request share: target rectangle,
+// pixels and scales.
+void copyTargetAndScales(zv_device *device, const zv_command &c) {
   device->req_dst_width = c.word1;
   device->req_dst_height = c.word2;
   device->req_x = c.word3;
   device->req_y = c.word4;
-  device->req_src_width = c.word5;
-  device->req_src_height = c.word6;
   device->req_data = c.data;
   device->req_scale_x = c.word10;
   device->req_scale_y = c.word11;
+}
+
+int transfer(zv_device *device, const zv_command &c) {
+  copyTargetAndScales(device, c);
+  device->req_src_width = c.word5;
+  device->req_src_height = c.word6;
   const int rc = zvTransferBlock(device, device->req_src_width, device->req_src_height,
                                  device->req_dst_width, device->req_dst_height,
                                  device->pixel_format, 0, device->req_x, device->req_y,
@@ -43,17 +49,11 @@ int transfer(zv_device *device, const zv_command &c) {
 }
 
 int overlay(zv_device *device, const zv_command &c) {
-  device->req_dst_width = c.word1;
-  device->req_dst_height = c.word2;
-  device->req_x = c.word3;
-  device->req_y = c.word4;
+  copyTargetAndScales(device, c);
   device->req_format = c.word5;
   device->req_src_width = c.word6;
   device->req_src_height = c.word7;
-  device->req_data = c.data;
   device->req_color_key = c.word9;
-  device->req_scale_x = c.word10;
-  device->req_scale_y = c.word11;
   if (device->req_format == RVCMD_OVERLAY_OFF) {
     WriteRegisterByte(device, 0xFB60, 0x00);
     zv::sleepMicroseconds(kOverlayOffPauseUs);

@@ -75,6 +75,16 @@ class EmulatedDongle : public ::testing::Test {
     requestedSleeps().clear();
   }
 
+  // Makes a call on the endpoint (0: any) fail once `calls` more went through.
+  static void failAfter(const emu::Device& device, emu::FaultAction action, int endpoint,
+                        uint64_t calls = 0) {
+    emu::Fault fault;
+    fault.action = action;
+    fault.endpoint = endpoint;
+    fault.count = calls;
+    emu::schedule(device, fault);
+  }
+
   static std::vector<int> sizes(uint8_t endpoint) {
     std::vector<int> out;
     for (const emu::TransferRecord& r : emu::transfers())

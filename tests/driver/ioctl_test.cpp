@@ -12,13 +12,6 @@ using Command = EmulatedDongle;
 
 int run(zv_handle* h, zv_command c) { return zv_ioctl(h, 0, &c); }
 
-void failNext(const emu::Device& d, int endpoint) {
-  emu::Fault fault;
-  fault.action = emu::FaultAction::Error;
-  fault.endpoint = endpoint;
-  emu::schedule(d, fault);
-}
-
 TEST_F(Command, SetModeReportsWhetherTheModeWasSet) {
   struct {
     unsigned index;
@@ -88,7 +81,7 @@ TEST_F(Command, TransferInThe32BitMode) {
   EXPECT_EQ(run(handle, zvTransferCommand(0, 0, 0, 2, pixels.data())), 0);
   EXPECT_EQ(sizes(2), std::vector<int>{21});  // announces 0 bytes, sends none
 
-  failNext(dongle, 2);
+  failAfter(dongle, emu::FaultAction::Error, 2);
   EXPECT_EQ(run(handle, zvTransferCommand(0, 0, 28, 2, pixels.data())), -1);
 }
 
@@ -109,7 +102,7 @@ TEST_F(Command, OverlayOffAndOn) {
   EXPECT_EQ(handle->device->overlay_toggle, 1);
   EXPECT_FALSE(dongle.overlay().on);
 
-  failNext(dongle, 3);
+  failAfter(dongle, emu::FaultAction::Error, 3);
   EXPECT_EQ(run(handle, zvOverlayCommand(10, 10, 64, 32, 4, 64, 32, yuy2.data(), 0, 0x4000, 0x4000)), -1);
 }
 
@@ -121,7 +114,7 @@ TEST_F(Command, ReadEdid) {
 
   // A failed read leaves the destination as it was.
   block.fill(0xA5);
-  failNext(dongle, 0x81);
+  failAfter(dongle, emu::FaultAction::Error, 0x81);
   EXPECT_EQ(run(handle, zvReadEdidCommand(block.data())), -1);
   EXPECT_EQ(std::count(block.begin(), block.end(), 0xA5), 512);
 

@@ -79,10 +79,7 @@ TEST_F(ModeSet, PulseFollowsThePllStatus) {
     if (c.fca3 >= 0) {
       dongle.setReg(0xFCA3, uint8_t(c.fca3));
     } else {
-      emu::Fault fault;
-      fault.action = emu::FaultAction::Error;
-      fault.endpoint = 0x81;
-      emu::schedule(dongle, fault);
+      failAfter(dongle, emu::FaultAction::Error, 0x81);
     }
     zvVgaModeSetting_DDR(d, 0);
     int timingLists = 0;
@@ -180,11 +177,7 @@ TEST_F(ModeSet, LostDongleLeavesTheModeIncomplete) {
   for (const auto& c : cases) {
     SetUp();
     zv_device* d = attach();
-    emu::Fault fault;
-    fault.action = emu::FaultAction::Unplug;
-    fault.endpoint = c.endpoint;
-    fault.count = c.calls;
-    emu::schedule(dongle, fault);
+    failAfter(dongle, emu::FaultAction::Unplug, c.endpoint, c.calls);
     zvVgaModeSetting_DDR(d, 22);
     EXPECT_EQ(d->mode_set_status, ZV_MODE_SET_INCOMPLETE) << c.name;
     TearDown();

@@ -49,12 +49,19 @@ bool oneErrorLine(const std::string& err) {
   return err.rfind("ravixctl: ", 0) == 0 && err.find('\n') == err.size() - 1;
 }
 
-TEST(Ravixctl, PatternFillsTheFrame) {
-  const std::string png = tempPath("pattern.png");
-  const Outcome r = ravixctl("--emulate --screenshot " + png + " pattern 22");
-  ASSERT_EQ(r.status, 0) << r.err;
+// Runs a command over the emulator and loads the monitor picture it left.
+emu::Image screenshot(const std::string& command) {
+  const std::string png = tempPath("screenshot.png");
+  std::remove(png.c_str());
+  const Outcome r = ravixctl("--emulate --screenshot " + png + " " + command);
+  EXPECT_EQ(r.status, 0) << r.err;
   emu::Image image;
-  ASSERT_TRUE(emu::loadPng(png, image));
+  EXPECT_TRUE(emu::loadPng(png, image)) << command;
+  return image;
+}
+
+TEST(Ravixctl, PatternFillsTheFrame) {
+  const emu::Image image = screenshot("pattern 22");
   ASSERT_EQ(image.width, 1024);
   ASSERT_EQ(image.height, 768);
   int wrong = 0;
@@ -69,11 +76,7 @@ TEST(Ravixctl, PatternFillsTheFrame) {
 }
 
 TEST(Ravixctl, OverlayShowsItsPictureInTheMiddle) {
-  const std::string png = tempPath("overlay.png");
-  const Outcome r = ravixctl("--emulate --screenshot " + png + " overlay 0");
-  ASSERT_EQ(r.status, 0) << r.err;
-  emu::Image image;
-  ASSERT_TRUE(emu::loadPng(png, image));
+  const emu::Image image = screenshot("overlay 0");
   ASSERT_EQ(image.width, 640);
   // A 320 x 240 window at (160, 120); its first band is the 75 % grey.
   const emu::Rgb inside = image.at(320, 125), outside = image.at(10, 10);

@@ -148,11 +148,7 @@ TEST_F(Overlay, FailedPhaseIsLoggedAndKeepsTheBuffer) {
   for (const auto& c : cases) {
     SetUp();
     zv_device* d = prepare();
-    emu::Fault fault;
-    fault.action = emu::FaultAction::Error;
-    fault.endpoint = c.endpoint;
-    fault.count = c.callsFirst;
-    emu::schedule(dongle, fault);
+    failAfter(dongle, emu::FaultAction::Error, c.endpoint, c.callsFirst);
     EXPECT_NE(zvDoOverlay(d), 0) << c.name;
     EXPECT_EQ(x15host::logCount(c.message), 1) << c.name;
     EXPECT_EQ(messages(3).size(), c.lists) << c.name;
