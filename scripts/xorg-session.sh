@@ -113,7 +113,6 @@ EOF
 cmd_start() {
   while [ $# -gt 0 ]; do
     case "$1" in
-      --run) run="$2"; shift 2 ;;
       --build) build="$2"; shift 2 ;;
       --no-module) with_module=0; shift ;;
       --no-emulator) with_emulator=0; shift ;;
@@ -218,8 +217,19 @@ main() {
   [ $# -ge 1 ] || { sed -n '2,31p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 2; }
   local cmd="$1"
   shift
-  # --run may come first for every command.
-  if [ "${1:-}" = "--run" ] && [ "$cmd" != start ]; then run="$2"; shift 2; fi
+  # --run DIR may stand anywhere; the other options belong to start.
+  local args=()
+  while [ $# -gt 0 ]; do
+    if [ "$1" = "--run" ]; then
+      [ $# -ge 2 ] || die "--run needs a directory"
+      run="$2"
+      shift 2
+    else
+      args+=("$1")
+      shift
+    fi
+  done
+  set -- ${args[@]+"${args[@]}"}
   case "$cmd" in
     start) cmd_start "$@" ;;
     stop) cmd_stop ;;

@@ -121,7 +121,16 @@ inline pointer LookupIDByType(XID id, RESTYPE rtype)
     return result;
 }
 
-/* Xv image ids the SDK's fourcc list lacks. */
+/* Xv image ids (four characters, first in the lowest byte). */
+#ifndef FOURCC_YUY2
+#define FOURCC_YUY2 0x32595559
+#endif
+#ifndef FOURCC_YV12
+#define FOURCC_YV12 0x32315659
+#endif
+#ifndef FOURCC_I420
+#define FOURCC_I420 0x30323449
+#endif
 #ifndef FOURCC_RV16
 #define FOURCC_RV16 0x36315652
 #endif
