@@ -28,6 +28,7 @@ struct Config {
 };
 
 // Failures the host can be told to produce, for the error paths of a module.
+// They hold from when they are set (normally after start()) until close().
 struct Faults {
     bool addExtension = false;    // AddExtension returns null
     bool requestPrivate = false;  // dixRequestPrivate returns FALSE
