@@ -30,7 +30,8 @@ std::string status(Device d) {
   Overlay o = d.overlay();
   Stats st = d.stats();
   char text[256];
-  std::snprintf(text, sizeof text, "ok device=%d plugged=%d address=%d mode=%dx%d refresh=%.2f overlay=%s headers=%llu",
+  std::snprintf(text, sizeof text,
+                "ok device=%d plugged=%d address=%d mode=%dx%d refresh=%.2f overlay=%s headers=%llu",
                 d.id(), d.plugged() ? 1 : 0, d.address(), s.width, s.height, s.timing.refreshHz,
                 o.on ? "on" : "off", static_cast<unsigned long long>(st.transferHeaders));
   return text;

@@ -326,7 +326,8 @@ Image DongleModel::monitor() const {
   if (!o.on || o.shownBuffer == 0 || image.empty()) return image;
   SourceFormat format = keyFormat();
   uint8_t keys[2][3];
-  const uint8_t raw[2][4] = {{o.key[0], o.key[1], o.key[2], 0}, {o.secondKey[0], o.secondKey[1], o.secondKey[2], 0}};
+  const uint8_t raw[2][4] = {{o.key[0], o.key[1], o.key[2], 0},
+                             {o.secondKey[0], o.secondKey[1], o.secondKey[2], 0}};
   decodePixel(format, raw[0], 1, 0, keys[0]);
   decodePixel(format, raw[1], 1, 0, keys[1]);
   int64_t start = o.bufferStart[o.shownBuffer - 1];

@@ -142,6 +142,11 @@ int onDevice(usb_dev_handle* h, Body body) {
   return result < 0 ? fail(s, result) : result;
 }
 
+// A call the dongle always answers with the same result.
+int fixedAnswer(usb_dev_handle* h, int result) {
+  return onDevice(h, [result](State&, Slot&) { return result; });
+}
+
 }  // namespace
 
 extern "C" {
@@ -262,16 +267,12 @@ int usb_release_interface(usb_dev_handle* h, int interface) {
 }
 
 int usb_set_altinterface(usb_dev_handle* h, int alternate) {
-  return onDevice(h, [&](State&, Slot&) { return alternate == 0 ? 0 : -EINVAL; });
+  return fixedAnswer(h, alternate == 0 ? 0 : -EINVAL);
 }
 
-int usb_resetep(usb_dev_handle* h, unsigned int) {
-  return onDevice(h, [&](State&, Slot&) { return 0; });
-}
+int usb_resetep(usb_dev_handle* h, unsigned int) { return fixedAnswer(h, 0); }
 
-int usb_clear_halt(usb_dev_handle* h, unsigned int) {
-  return onDevice(h, [&](State&, Slot&) { return 0; });
-}
+int usb_clear_halt(usb_dev_handle* h, unsigned int) { return fixedAnswer(h, 0); }
 
 int usb_reset(usb_dev_handle* h) {
   return onDevice(h, [&](State&, Slot& slot) {
@@ -283,32 +284,24 @@ int usb_reset(usb_dev_handle* h) {
 // The dongle answers no control requests of its own and has no string
 // descriptors or interrupt endpoints.
 int usb_control_msg(usb_dev_handle* h, int, int, int, int, char*, int, int) {
-  return onDevice(h, [&](State&, Slot&) { return -EPIPE; });
+  return fixedAnswer(h, -EPIPE);
 }
 
-int usb_get_string(usb_dev_handle* h, int, int, char*, size_t) {
-  return onDevice(h, [&](State&, Slot&) { return -EPIPE; });
-}
+int usb_get_string(usb_dev_handle* h, int, int, char*, size_t) { return fixedAnswer(h, -EPIPE); }
 
-int usb_get_string_simple(usb_dev_handle* h, int, char*, size_t) {
-  return onDevice(h, [&](State&, Slot&) { return -EPIPE; });
-}
+int usb_get_string_simple(usb_dev_handle* h, int, char*, size_t) { return fixedAnswer(h, -EPIPE); }
 
 int usb_get_descriptor(usb_dev_handle* h, unsigned char, unsigned char, void*, int) {
-  return onDevice(h, [&](State&, Slot&) { return -EPIPE; });
+  return fixedAnswer(h, -EPIPE);
 }
 
 int usb_get_descriptor_by_endpoint(usb_dev_handle* h, int, unsigned char, unsigned char, void*, int) {
-  return onDevice(h, [&](State&, Slot&) { return -EPIPE; });
+  return fixedAnswer(h, -EPIPE);
 }
 
-int usb_interrupt_write(usb_dev_handle* h, int, const char*, int, int) {
-  return onDevice(h, [&](State&, Slot&) { return -ENOENT; });
-}
+int usb_interrupt_write(usb_dev_handle* h, int, const char*, int, int) { return fixedAnswer(h, -ENOENT); }
 
-int usb_interrupt_read(usb_dev_handle* h, int, char*, int, int) {
-  return onDevice(h, [&](State&, Slot&) { return -ENOENT; });
-}
+int usb_interrupt_read(usb_dev_handle* h, int, char*, int, int) { return fixedAnswer(h, -ENOENT); }
 
 // libusb 0.1 takes the endpoint number and sets or clears the IN bit itself.
 int usb_bulk_write(usb_dev_handle* h, int ep, const char* bytes, int size, int) {

@@ -18,18 +18,16 @@ constexpr std::array<Bgr, 256> makePalette() {
 }
 constexpr std::array<Bgr, 256> kPalette = makePalette();
 
-struct Bgrx32 {
+// Blue, green, red first in pixels of `Size` bytes.
+template <int Size>
+struct BgrFirst {
   static void put(const uint8_t* line, int, int x, uint8_t* d) {
-    const uint8_t* s = line + size_t(x) * 4;
+    const uint8_t* s = line + size_t(x) * Size;
     d[0] = s[0]; d[1] = s[1]; d[2] = s[2];
   }
 };
-struct Bgr24 {
-  static void put(const uint8_t* line, int, int x, uint8_t* d) {
-    const uint8_t* s = line + size_t(x) * 3;
-    d[0] = s[0]; d[1] = s[1]; d[2] = s[2];
-  }
-};
+using Bgrx32 = BgrFirst<4>;
+using Bgr24 = BgrFirst<3>;
 struct Rgb24 {
   static void put(const uint8_t* line, int, int x, uint8_t* d) {
     const uint8_t* s = line + size_t(x) * 3;

@@ -195,10 +195,13 @@ TEST_F(ScheduledFaultTest, CallCountedFaults) {
   using emu::FaultAction;
   using emu::FaultTrigger;
   const ScheduledCase cases[] = {
-      {"unplug after 2 calls on ep 3", {FaultAction::Unplug, FaultTrigger::Calls, 3, 2}, -ENODEV, 2, 2, false},
+      {"unplug after 2 calls on ep 3", {FaultAction::Unplug, FaultTrigger::Calls, 3, 2}, -ENODEV, 2, 2,
+       false},
       {"time-out after 1 call", {FaultAction::Timeout, FaultTrigger::Calls, 3, 1}, -ETIMEDOUT, 1, 1, true},
-      {"error at once on any endpoint", {FaultAction::Error, FaultTrigger::Calls, 0, 0, -EPIPE}, -EPIPE, 0, 0, true},
-      {"unplug after 9 bytes: mid-message", {FaultAction::Unplug, FaultTrigger::Bytes, 3, 9}, -ENODEV, 1, 1, false},
+      {"error at once on any endpoint", {FaultAction::Error, FaultTrigger::Calls, 0, 0, -EPIPE}, -EPIPE, 0, 0,
+       true},
+      {"unplug after 9 bytes: mid-message", {FaultAction::Unplug, FaultTrigger::Bytes, 3, 9}, -ENODEV, 1, 1,
+       false},
       {"unplug after 12 bytes: on a call boundary", {FaultAction::Unplug, FaultTrigger::Bytes, 3, 12}, -ENODEV, 2, 2,
        false},
   };
