@@ -35,7 +35,10 @@ std::string env(const char* name) {
 
 void complain(const std::string& message) { std::fprintf(stderr, "usbemu: %s\n", message.c_str()); }
 
+pid_t startingProcess = 0;
+
 void writeExitPicture() {
+  if (getpid() != startingProcess) return;  // a forked child leaving does not write it
   std::string path = env("RAVIX_EMU_PNG");
   Device d = firstDongle();
   if (path.empty() || !d.valid()) return;
@@ -106,7 +109,10 @@ void startEnvironmentEffects(State& s) {
   s.environmentStarted = true;
   std::string pcap = env("RAVIX_EMU_PCAP");
   if (!pcap.empty() && !s.pcap.open(pcap)) complain("cannot write " + pcap);
-  if (!env("RAVIX_EMU_PNG").empty()) std::atexit(writeExitPicture);
+  if (!env("RAVIX_EMU_PNG").empty()) {
+    startingProcess = getpid();
+    std::atexit(writeExitPicture);
+  }
   std::string control = env("RAVIX_EMU_CONTROL");
   if (!control.empty()) startControl(control);
 }

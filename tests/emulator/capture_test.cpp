@@ -81,7 +81,8 @@ class PcapTest : public DongleTest {
  protected:
   void SetUp() override {
     DongleTest::SetUp();
-    path = ::testing::TempDir() + "emu_capture.pcap";
+    const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    path = ::testing::TempDir() + "emu_" + test + ".pcap";  // tests may run side by side
     ASSERT_TRUE(emu::startPcap(path));
     ASSERT_EQ(write(3, registerWrite(0xFCB0, 0x20)), 6);
     ASSERT_EQ(write(3, registerRead(0xFCB0)), 3);
