@@ -150,8 +150,9 @@ typedef struct {
     const char **initDependencies;
 } ExtensionModule;
 
-/* Registers one extension module record. The server keeps the record it is
- * given; the copy lives as long as the server, like the module's own. */
+/* Registers one extension module record, as the server's three-member
+ * record. The server may hold on to what it is given, so the copy is never
+ * freed: it lasts as long as the server, like the module's own record. */
 inline void LoadExtension(ExtensionModule *ext, Bool builtin)
 {
     rvxSdkExtensionModule *kept =
