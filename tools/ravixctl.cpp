@@ -86,9 +86,15 @@ std::string lastLogLine(const char* fragment) {
   return "";
 }
 
-std::string trimmed(std::string s) {
-  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-  return s;
+// libusb's text of the last USB error the driver reported, or a note that
+// there was none.
+std::string lastUsbError() {
+  static const char kPrefix[] = "usb_error_grab: ";
+  std::string line = lastLogLine(kPrefix);
+  if (line.empty()) return "no USB error reported";
+  line = line.substr(line.find(kPrefix) + sizeof kPrefix - 1);
+  while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+  return line;
 }
 
 bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
@@ -191,7 +197,7 @@ int setMode(zv_handle* handle, unsigned index) {
   zv_command c = zvSetModeCommand(index);
   if (zv_ioctl(handle, 0, &c) != 0)
     return fail(kExitTransferFailed, "mode %u could not be set: %s", index,
-                trimmed(lastLogLine("usb_error_grab")).c_str());
+                lastUsbError().c_str());
   const zv_device* d = handle->device;
   printf("mode %u: %dx%d, %d bits per pixel\n", index, d->frame_width, d->frame_height,
          d->bits_per_pixel);
@@ -326,7 +332,7 @@ int main(int argc, char** argv) {
     return fail(kExitCannotOpen, "cannot open the dongle at %d-%d", position.bus, position.dev);
   if (!handle->claimed) {
     const int rc = fail(kExitClaimFailed, "cannot claim the dongle at %d-%d: %s", position.bus,
-                        position.dev, trimmed(lastLogLine("usb_error_grab")).c_str());
+                        position.dev, lastUsbError().c_str());
     zv_close(handle);
     return rc;
   }
