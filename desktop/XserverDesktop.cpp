@@ -134,12 +134,14 @@ void XserverDesktopInit(XserverDesktop* desktop, ScreenPtr screen) {
     fillOperations(desktop);
 }
 
+// A freed desktop is no longer built: its operations are cleared with it.
 void XserverDesktopFree(XserverDesktop* desktop) {
     if (XserverDesktopReady(desktop)) {
         ravix::cancelDeferredUpdate(desktop);
         VNCServerSTFree(&desktop->server);
     }
     FullFramePixelBufferFree(&desktop->frame);
+    clearOperations(desktop);
 }
 
 Bool XserverDesktopReady(const XserverDesktop* desktop) { return desktop->markChanged != nullptr; }

@@ -41,7 +41,8 @@ extern "C" {
 // XserverDesktopReady tells the start-up sequence to stop.
 void XserverDesktopInit(XserverDesktop* desktop, ScreenPtr screen);
 void XserverDesktopFree(XserverDesktop* desktop);
-// True when XserverDesktopInit built the desktop and filled its operations.
+// True from a XserverDesktopInit that built the desktop and filled its
+// operations until XserverDesktopFree.
 Bool XserverDesktopReady(const XserverDesktop* desktop);
 
 // The desktop's operations, as its table holds them.

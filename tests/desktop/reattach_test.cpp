@@ -1,0 +1,155 @@
+// Losing the dongle and finding it again: a failed transfer gives it up,
+// the next update re-attaches it and sends the whole picture; a mode that
+// can never be set does not make every update try again.
+#include "tests/desktop/MirrorFixture.h"
+
+namespace {
+
+class Reattach : public Mirror {
+protected:
+    void unplugOnNextPicture() {
+        emu::Fault fault;
+        fault.action = emu::FaultAction::Unplug;
+        fault.endpoint = 2;
+        emu::schedule(device, fault);
+    }
+
+    void expectWholePictureSent() {
+        const std::vector<SentBlock> blocks = sentBlocks();
+        ASSERT_FALSE(blocks.empty());
+        const SentBlock whole = block(0, 0, dongle->srcWidth, dongle->srcHeight);
+        EXPECT_EQ(blocks.back(), whole);
+        for (const SentBlock& b : blocks) EXPECT_EQ(b, whole) << "the update sent no rectangle of its own";
+        expectPictureShowsScreen(0, dongle->srcWidth, 0, dongle->srcHeight);
+    }
+};
+
+TEST_F(Reattach, UnpluggedDuringAnUpdateIsFoundAgainByTheNextOne) {
+    startPainted(mode(1024, 768));
+    unplugOnNextPicture();
+    report({{10, 10, 50, 50}});
+    EXPECT_EQ(logged("KVQ: Zorvek_Update_Region: ioctl failed\n"), 1);
+    EXPECT_EQ(logged("Zorvek_Update_Region: driver becomes not available now\n"), 1);
+    EXPECT_EQ(dongle->unavailable, 1);
+    EXPECT_FALSE(handleOpen());
+
+    // Still away: each update looks once and gives up.
+    for (int i = 1; i <= 2; ++i) {
+        report({{10, 10, 50, 50}});
+        EXPECT_EQ(logged("KVQ: RAVIX_Reopen: zv_re_dongle failed\n"), i);
+        EXPECT_EQ(dongle->unavailable, 1);
+    }
+
+    device.replug();
+    forget();
+    x15host::fillFramebuffer(300, 300, 100, 100, 0x00ABCDEF);
+    report({{300, 300, 400, 400}});
+    EXPECT_EQ(dongle->unavailable, 0);
+    EXPECT_TRUE(handleOpen());
+    EXPECT_EQ(device.scanout().width, 1024);
+    expectWholePictureSent();
+
+    // Updates flow again.
+    forget();
+    report({{0, 0, 30, 2}});
+    EXPECT_EQ(sentBlocks(), std::vector<SentBlock>{block(0, 0, 30, 2)});
+}
+
+TEST_F(Reattach, DonglePluggedInAfterStartUpShowsTheWholeDesktop) {
+    startPainted(mode(800, 600), false);
+    EXPECT_EQ(dongle->unavailable, 1);
+    device = emu::plug();
+    report({{0, 0, 10, 10}});
+    EXPECT_EQ(dongle->unavailable, 0);
+    EXPECT_EQ(device.scanout().width, 800);
+    EXPECT_EQ(device.scanout().height, 600);
+    expectWholePictureSent();
+}
+
+TEST_F(Reattach, CursorUpdateAlsoReattaches) {
+    startPainted(mode(640, 480), false);
+    device = emu::plug();
+    std::vector<uint8_t> pixels(28 * 2 * 4, 0xFF);
+    dongle->Zorvek_Update_Cursor(dongle, pixels.data(), 10, 38, 10, 12);
+    EXPECT_EQ(dongle->unavailable, 0);
+    expectWholePictureSent();
+}
+
+// A 24-bit desktop of 320 x 240 has mode index 34, which no mode set knows.
+class UnsettableMode : public Mirror {
+protected:
+    void SetUp() override {
+        Mirror::SetUp();
+        device = emu::plug();
+        x15host::Config config = mode(320, 240);
+        config.virtualX = 640;  // room for the 640 x 480 mode switched to below
+        config.virtualY = 480;
+        startHost(config);
+        *desktop = XserverDesktop{};
+        *dongle = RavixDongle{};
+        desktop->dongle = dongle;
+        XserverDesktopInit(desktop, x15host::screen());
+        desktop->frame.embeddedFormat.bitsPerPixel = 24;
+        RavixDongleInit(dongle, desktop);
+    }
+};
+
+TEST_F(UnsettableMode, IsGivenUpOnceAndNotRetriedUntilTheResolutionChanges) {
+    EXPECT_EQ(dongle->modeIndex, 34);
+    EXPECT_EQ(logged("RavixDongleInit: ravix dongle set mode failed\n"), 1);
+    EXPECT_EQ(logged("RavixDongleInit: mode index 34 cannot be set"), 1);
+    EXPECT_EQ(dongle->unavailable, 1);
+    EXPECT_FALSE(handleOpen());
+
+    forget();
+    std::vector<uint8_t> pixels(28 * 2 * 3);
+    for (int i = 0; i < 3; ++i) {
+        report({{0, 0, 10, 10}});
+        dongle->Zorvek_Update_Cursor(dongle, pixels.data(), 0, 28, 0, 2);
+    }
+    EXPECT_TRUE(emu::transfers().empty());
+    EXPECT_TRUE(x15host::logLines().empty()) << x15host::logLines().front().text;
+    EXPECT_FALSE(handleOpen());
+
+    // A resolution change to a settable mode: the next update re-attaches.
+    xf86Screens[0]->currentMode->HDisplay = 640;
+    xf86Screens[0]->currentMode->VDisplay = 480;
+    EXPECT_EQ(dongle->Zorvek_ReInit(dongle, desktop), 0);
+    EXPECT_EQ(dongle->modeIndex, 4);
+    report({{0, 0, 10, 10}});
+    EXPECT_EQ(dongle->unavailable, 0);
+    EXPECT_TRUE(handleOpen());
+    EXPECT_EQ(device.scanout().width, 640);
+    EXPECT_EQ(sentBlocks().back(), block(0, 0, 640, 480));
+}
+
+TEST_F(Reattach, ResolutionWithoutFittingModeStopsAllTraffic) {
+    start(mode(1024, 768));
+    xf86Screens[0]->currentMode->HDisplay = 1920;
+    xf86Screens[0]->currentMode->VDisplay = 1080;
+    EXPECT_EQ(dongle->Zorvek_ReInit(dongle, desktop), 0);
+    EXPECT_EQ(logged("KVQ: Zorvek_ReInit: resX: 1920, resY: 1080\n"), 1);
+    EXPECT_EQ(logged("Zorvek_ReInit: found no proper mode\n"), 1);
+    EXPECT_EQ(dongle->unavailable, 1);
+    EXPECT_FALSE(handleOpen());
+    forget();
+    report({{0, 0, 10, 10}});
+    std::vector<uint8_t> pixels(28 * 2 * 4);
+    dongle->Zorvek_Update_Cursor(dongle, pixels.data(), 0, 28, 0, 2);
+    EXPECT_TRUE(emu::transfers().empty());
+    EXPECT_TRUE(x15host::logLines().empty());
+}
+
+TEST_F(Reattach, ResolutionChangeSetsTheNewModeOnAnAttachedDongle) {
+    start(mode(1024, 768));
+    xf86Screens[0]->currentMode->HDisplay = 800;
+    xf86Screens[0]->currentMode->VDisplay = 600;
+    dongle->Zorvek_ReInit(dongle, desktop);
+    EXPECT_EQ(logged("Zorvek_ReInit: ravix dongle set mode done\n"), 1);
+    EXPECT_EQ(dongle->modeIndex, 14);
+    EXPECT_EQ(dongle->srcWidth, 800);
+    EXPECT_EQ(device.scanout().width, 800);
+    EXPECT_EQ(dongle->unavailable, 0);
+}
+
+}  // namespace
