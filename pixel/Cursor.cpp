@@ -13,6 +13,10 @@ bool maskBit(const uint8_t* mask, uint32_t rowBytes, int x, int y) {
     return mask[static_cast<size_t>(y) * rowBytes + static_cast<uint32_t>(x) / 8] & (0x80u >> (x % 8));
 }
 
+}  // namespace
+
+extern "C" {
+
 uint32_t maskLength(const Cursor* c) {
     return c->height > 0 ? maskRowBytes(c->width) * static_cast<uint32_t>(c->height) : 0;
 }
@@ -82,9 +86,6 @@ void crop(Cursor* c) {
     U8ArrayInitA(&c->mask, mask);
 }
 
-}  // namespace
-
-extern "C" {
 
 void U8ArrayInit(U8Array* a) { a->buf = nullptr; }
 

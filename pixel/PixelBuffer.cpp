@@ -13,6 +13,59 @@ size_t bytesPerPixel(const PixelBuffer* pb) {
     return b > 0 ? static_cast<size_t>(b) : 0;
 }
 
+// The image is as large as r; c is the part of r inside the buffer.
+template <size_t Bytes>
+void putMasked(FullFramePixelBuffer* pb, Rect r, Rect c, const uint8_t* pixels, const uint8_t* mask) {
+    const size_t srcW = static_cast<size_t>(r.x2 - r.x1);
+    const size_t maskRow = (srcW + 7) / 8;
+    for (int y = c.y1; y < c.y2; ++y) {
+        const size_t v = static_cast<size_t>(y - r.y1);
+        const uint8_t* maskBits = mask + v * maskRow;
+        const uint8_t* image = pixels + v * srcW * Bytes;
+        uint8_t* dst = pb->data + static_cast<size_t>(y) * static_cast<size_t>(pb->width) * Bytes;
+        for (int x = c.x1; x < c.x2; ++x) {
+            const size_t u = static_cast<size_t>(x - r.x1);
+            if (maskBits[u / 8] & (0x80u >> (u % 8)))
+                std::memcpy(dst + static_cast<size_t>(x) * Bytes, image + u * Bytes, Bytes);
+        }
+    }
+}
+
+// Bytes needed for width x height pixels; a negative size or a product
+// that overflows needs more than can ever be had.
+uint64_t neededBytes(const ManagedPixelBuffer* pb) {
+    if (pb->width < 0 || pb->height < 0) return UINT64_MAX;
+    uint64_t n = 0;
+    if (__builtin_mul_overflow(uint64_t{bytesPerPixel(pb)}, static_cast<uint64_t>(pb->width), &n) ||
+        __builtin_mul_overflow(n, static_cast<uint64_t>(pb->height), &n))
+        return UINT64_MAX;
+    return n;
+}
+
+// Storage never shrinks and keeps its contents; grown storage starts
+// undefined. When it cannot be had (more than 32 bits of size, or Xalloc
+// fails), the buffer is left 0 x 0 without storage, so its size always
+// matches what it holds.
+void applyStorageRule(ManagedPixelBuffer* pb, const char* caller) {
+    const uint64_t needed = neededBytes(pb);
+    if (needed <= pb->dataSize) return;
+    Xfree(pb->data);
+    pb->data = nullptr;
+    pb->dataSize = 0;
+    if (needed <= UINT32_MAX) pb->data = static_cast<uint8_t*>(Xalloc(needed));
+    if (!pb->data) {
+        logOutOfMemory(caller, needed);
+        pb->width = 0;
+        pb->height = 0;
+        return;
+    }
+    pb->dataSize = static_cast<uint32_t>(needed);
+}
+
+}  // namespace
+
+extern "C" {
+
 PixelFormat* getFormat(const PixelBuffer* pb) { return pb->format; }
 
 Rect fullRect(const PixelBuffer* pb) { return Rect{0, 0, pb->width, pb->height}; }
@@ -39,24 +92,6 @@ uint8_t* pixelsAt(const FullFramePixelBuffer* pb, Rect r, int* stride) {
     return pb->data + pixel * static_cast<ptrdiff_t>(bytesPerPixel(pb));
 }
 
-// The image is as large as r; c is the part of r inside the buffer.
-template <size_t Bytes>
-void putMasked(FullFramePixelBuffer* pb, Rect r, Rect c, const uint8_t* pixels, const uint8_t* mask) {
-    const size_t srcW = static_cast<size_t>(r.x2 - r.x1);
-    const size_t maskRow = (srcW + 7) / 8;
-    for (int y = c.y1; y < c.y2; ++y) {
-        const size_t v = static_cast<size_t>(y - r.y1);
-        const uint8_t* maskBits = mask + v * maskRow;
-        const uint8_t* image = pixels + v * srcW * Bytes;
-        uint8_t* dst = pb->data + static_cast<size_t>(y) * static_cast<size_t>(pb->width) * Bytes;
-        for (int x = c.x1; x < c.x2; ++x) {
-            const size_t u = static_cast<size_t>(x - r.x1);
-            if (maskBits[u / 8] & (0x80u >> (u % 8)))
-                std::memcpy(dst + static_cast<size_t>(x) * Bytes, image + u * Bytes, Bytes);
-        }
-    }
-}
-
 void maskedPut(FullFramePixelBuffer* pb, Rect r, const void* pixels, const uint8_t* mask) {
     const Rect c = rect_intersect(pb->fullRect(pb), r);
     if (rect_is_empty(c)) return;
@@ -69,40 +104,9 @@ void maskedPut(FullFramePixelBuffer* pb, Rect r, const void* pixels, const uint8
     }
 }
 
-// Bytes needed for width x height pixels; a negative size or a product
-// that overflows needs more than can ever be had.
-uint64_t neededBytes(const ManagedPixelBuffer* pb) {
-    if (pb->width < 0 || pb->height < 0) return UINT64_MAX;
-    uint64_t n = 0;
-    if (__builtin_mul_overflow(uint64_t{bytesPerPixel(pb)}, static_cast<uint64_t>(pb->width), &n) ||
-        __builtin_mul_overflow(n, static_cast<uint64_t>(pb->height), &n))
-        return UINT64_MAX;
-    return n;
-}
-
 uint32_t dataLength(const ManagedPixelBuffer* pb) {
     const uint64_t n = neededBytes(pb);
     return n <= UINT32_MAX ? static_cast<uint32_t>(n) : 0;
-}
-
-// Storage never shrinks and keeps its contents; grown storage starts
-// undefined. When it cannot be had (more than 32 bits of size, or Xalloc
-// fails), the buffer is left 0 x 0 without storage, so its size always
-// matches what it holds.
-void applyStorageRule(ManagedPixelBuffer* pb, const char* caller) {
-    const uint64_t needed = neededBytes(pb);
-    if (needed <= pb->dataSize) return;
-    Xfree(pb->data);
-    pb->data = nullptr;
-    pb->dataSize = 0;
-    if (needed <= UINT32_MAX) pb->data = static_cast<uint8_t*>(Xalloc(needed));
-    if (!pb->data) {
-        logOutOfMemory(caller, needed);
-        pb->width = 0;
-        pb->height = 0;
-        return;
-    }
-    pb->dataSize = static_cast<uint32_t>(needed);
 }
 
 void resize(ManagedPixelBuffer* pb, int w, int h) {
@@ -110,10 +114,6 @@ void resize(ManagedPixelBuffer* pb, int w, int h) {
     pb->height = h;
     applyStorageRule(pb, "resize");
 }
-
-}  // namespace
-
-extern "C" {
 
 void PixelBufferInit(PixelBuffer* pb) {
     pb->getFormat = getFormat;

@@ -38,6 +38,25 @@ void makeEmpty(_XRegion* x) {
     x->extents = BOX{0, 0, 0, 0};
 }
 
+Region combine(int (*op)(XlibRegion, XlibRegion, XlibRegion), const Region* self, const Region* other) {
+    Region out;
+    RegionInit(&out);
+    if (out.xrgn) op(source(self), source(other), out.xrgn);
+    return out;
+}
+
+// The names isEmpty and clear belong to the tracker's operations too; these
+// are reached through the Region's slots only.
+bool isEmpty(const Region* self) { return source(self)->numRects == 0; }
+
+void clear(Region* self) {
+    if (self->xrgn) makeEmpty(self->xrgn);
+}
+
+}  // namespace
+
+extern "C" {
+
 void setBoxes(Region* self, const RegionBox* extents, int n, const RegionBox* boxes) {
     _XRegion* x = self->xrgn;
     if (!x) return;
@@ -67,19 +86,15 @@ void excludeRegion(Region* self, Region other) {
     if (self->xrgn) XSubtractRegion(self->xrgn, source(&other), self->xrgn);
 }
 
-bool isEmpty(const Region* self) { return source(self)->numRects == 0; }
-
 void translate(Region* self, const Point* delta) {
     if (self->xrgn) XOffsetRegion(self->xrgn, delta->x, delta->y);
 }
 
-template <int (*Op)(XlibRegion, XlibRegion, XlibRegion)>
-Region combine(const Region* self, const Region* other) {
-    Region out;
-    RegionInit(&out);
-    if (out.xrgn) Op(source(self), source(other), out.xrgn);
-    return out;
-}
+Region intersect(const Region* self, const Region* other) { return combine(XIntersectRegion, self, other); }
+
+Region unite(const Region* self, const Region* other) { return combine(XUnionRegion, self, other); }
+
+Region subtract(const Region* self, const Region* other) { return combine(XSubtractRegion, self, other); }
 
 Rect boundingRect(const Region* self) {
     const BOX& e = source(self)->extents;
@@ -95,14 +110,6 @@ int listRects(const Region* self, Rect* out) {
     return static_cast<int>(x->numRects);
 }
 
-void clear(Region* self) {
-    if (self->xrgn) makeEmpty(self->xrgn);
-}
-
-}  // namespace
-
-extern "C" {
-
 void RegionInit(Region* r) {
     r->xrgn = XCreateRegion();
     if (!r->xrgn) logOutOfMemory("RegionInit", sizeof(REGION) + sizeof(BOX));
@@ -110,10 +117,10 @@ void RegionInit(Region* r) {
     r->includeRegion = includeRegion;
     r->isEmpty = isEmpty;
     r->translate = translate;
-    r->intersect = combine<XIntersectRegion>;
+    r->intersect = intersect;
     r->boundingRect = boundingRect;
-    r->unite = combine<XUnionRegion>;
-    r->subtract = combine<XSubtractRegion>;
+    r->unite = unite;
+    r->subtract = subtract;
     r->listRects = listRects;
     r->excludeRegion = excludeRegion;
     r->clear = clear;

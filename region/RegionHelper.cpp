@@ -16,6 +16,10 @@ void holdBox(RegionHelper* h, BoxPtr box) {
     }
 }
 
+}  // namespace
+
+extern "C" {
+
 void initBox(RegionHelper* h, ScreenPtr screen, BoxPtr box, int /*sizeHint*/) {
     h->pScreen = screen;
     holdBox(h, box);
@@ -38,10 +42,6 @@ void initScreen(RegionHelper* h, ScreenPtr screen) {
 }
 
 void setBox(RegionHelper* h, BoxPtr box) { holdBox(h, box); }
-
-}  // namespace
-
-extern "C" {
 
 void RegionHelperInit(RegionHelper* h) {
     h->initBox = initBox;

@@ -1,6 +1,8 @@
 // Changed and copied areas collected between two updates.
 #include "region/UpdateTracker.h"
 
+// addChanged, addCopied, isEmpty and clear share their names with
+// operations of other records; they are reached through the slots only.
 namespace {
 
 void addChanged(SimpleUpdateTracker* t, const Region* region) { t->changed.includeRegion(&t->changed, region); }
@@ -34,13 +36,6 @@ bool isEmpty(const SimpleUpdateTracker* t) {
     return t->changed.isEmpty(&t->changed) && t->copied.isEmpty(&t->copied);
 }
 
-void getUpdate(SimpleUpdateTracker* t, UpdateInfo* out, Region clip) {
-    t->copied.excludeRegion(&t->copied, t->changed);
-    out->changed = t->changed.intersect(&t->changed, &clip);
-    out->copied = t->copied.intersect(&t->copied, &clip);
-    out->copyDelta = t->copyDelta;
-}
-
 void clear(SimpleUpdateTracker* t) {
     t->changed.clear(&t->changed);
     t->copied.clear(&t->copied);
@@ -49,6 +44,13 @@ void clear(SimpleUpdateTracker* t) {
 }  // namespace
 
 extern "C" {
+
+void getUpdate(SimpleUpdateTracker* t, UpdateInfo* out, Region clip) {
+    t->copied.excludeRegion(&t->copied, t->changed);
+    out->changed = t->changed.intersect(&t->changed, &clip);
+    out->copied = t->copied.intersect(&t->copied, &clip);
+    out->copyDelta = t->copyDelta;
+}
 
 void SimpleUpdateTrackerInit(SimpleUpdateTracker* t) {
     RegionInit(&t->changed);

@@ -7,7 +7,7 @@
 #include "desktop/XserverDesktop.h"
 #include "server/VNCServerST.h"
 
-namespace {
+extern "C" {
 
 void writeDongleUpdate(SConnectionST* c) {
     VNCServerST* s = c->server;
@@ -47,10 +47,6 @@ void cursorChanged(SConnectionST* c) {
     c->eraseCursorPending = true;
     if (c->renderedCursorWanted(c)) c->drawCursorPending = true;
 }
-
-}  // namespace
-
-extern "C" {
 
 void SConnectionSTInit(SConnectionST* c, VNCServerST* server) {
     c->server = server;

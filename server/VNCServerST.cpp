@@ -6,16 +6,44 @@
 #include <cstring>
 
 #include "desktop/XserverDesktop.h"
-#include "server/DongleArea.h"
+#include "dongle/ravix_geometry.h"
 #include "xsrv.h"
 
 namespace {
 
+// addChanged and addCopied share their names with the tracker's
+// operations; they are reached through the server's slots only.
 void addChanged(VNCServerST* s, const Region* region) { s->tracker.addChanged(&s->tracker, region); }
 
 void addCopied(VNCServerST* s, const Region* dest, const Point* delta) {
     s->tracker.addCopied(&s->tracker, dest, delta);
 }
+
+// Where the rendered cursor goes for the cursor image's part on the frame:
+// at least 28 pixels and an even number of them wide, as the dongle sends
+// rectangles; ending at the mirrored picture's right edge at the latest; and
+// inside the frame copy it is read from.
+Rect renderedCursorPlace(Rect image, const FullFramePixelBuffer& frame, const RavixDongle& dongle) {
+    int w = image.x2 - image.x1;
+    if (w < ravix::kMinSendWidth) w = ravix::kMinSendWidth;
+    if (w % 2) ++w;
+    int x = image.x1;
+    const int rightEdge = std::min<int>(dongle.srcWidth, frame.width);
+    if (x + w > rightEdge) x = rightEdge - w;
+    return rect_intersect(Rect{x, image.y1, x + w, image.y2}, frame.fullRect(&frame));
+}
+
+// The area the dongle's region update puts on its picture for a bounding
+// box: it widens and moves what it is sent.
+Rect dongleSentArea(Rect box, const RavixDongle& dongle) {
+    const ravix::SendRect s =
+        ravix::fitRegion(box.x1, box.x2, box.y1, box.y2, false, dongle.srcWidth, dongle.srcHeight);
+    return s.verdict == ravix::Verdict::Send ? Rect{s.x, s.y, s.x + s.w, s.y + s.h} : Rect{0, 0, 0, 0};
+}
+
+}  // namespace
+
+extern "C" {
 
 void setPixelBuffer(VNCServerST* s, XserverDesktop* desktop) {
     s->desktop = desktop;
@@ -31,15 +59,6 @@ void setPixelBuffer(VNCServerST* s, XserverDesktop* desktop) {
 uint32_t sendUpdates(VNCServerST* s) {
     s->connection.requestUpdate(&s->connection);
     return 0;
-}
-
-// Where the rendered cursor goes for the cursor image's part on the frame:
-// as wide as the dongle sends a rectangle, ending at the mirrored picture's
-// right edge at the latest, and inside the frame copy it is read from.
-Rect renderedCursorPlace(Rect image, const FullFramePixelBuffer& frame, const RavixDongle& dongle) {
-    const int rightEdge = std::min<int>(dongle.srcWidth, frame.width);
-    const ColumnSpan cols = dongleColumns(image.x1, image.x2 - image.x1, rightEdge);
-    return rect_intersect(Rect{cols.x, image.y1, cols.x + cols.w, image.y2}, frame.fullRect(&frame));
 }
 
 void processChanges(VNCServerST* s) {
@@ -59,9 +78,9 @@ void processChanges(VNCServerST* s) {
                                       frame.fullRect(&frame));
     const Rect place = renderedCursorPlace(image, frame, dongle);
     const Rect cursorArea{place.x1, image.y1, image.x2, image.y2};
-    // The dongle widens what it is sent, so the update covers the cursor
-    // on its picture whenever the widened bounding box meets the cursor.
-    const Rect sent = dongleSentArea(toSend->boundingRect(toSend.get()), dongle.srcWidth, dongle.srcHeight);
+    // The update covers the cursor on the dongle's picture whenever the
+    // widened bounding box that the dongle shows meets the cursor.
+    const Rect sent = dongleSentArea(toSend->boundingRect(toSend.get()), dongle);
     const bool rebuild = s->renderedCursorStale || !rect_is_empty(rect_intersect(sent, cursorArea));
 
     ManagedPixelBuffer& rendered = s->renderedCursor;
@@ -105,10 +124,6 @@ void moveCursor(VNCServerST* s, int x, int y) {
     s->renderedCursorStale = true;
     s->connection.cursorChanged(&s->connection);
 }
-
-}  // namespace
-
-extern "C" {
 
 // The tracker is initialised when the desktop is attached (setPixelBuffer).
 void VNCServerSTInit(VNCServerST* s) {

@@ -133,7 +133,8 @@ private:
             box = i == 0 ? r : Rect{std::min(box.x1, r.x1), std::min(box.y1, r.y1), std::max(box.x2, r.x2),
                                     std::max(box.y2, r.y2)};
         }
-        if (!rects.empty()) d->dongle->Zorvek_Update_Region(d->dongle, 0, d->frame.data, box.x1, box.x2, box.y1, box.y2);
+        if (!rects.empty())
+            d->dongle->Zorvek_Update_Region(d->dongle, 0, d->frame.data, box.x1, box.x2, box.y1, box.y2);
     }
 
     static void recordRegion(RavixDongle*, int exact, unsigned char*, int x1, int x2, int y1, int y2) {

@@ -4,7 +4,16 @@
 
 namespace {
 
-using ConnectionTest = PipelineTest;
+struct ConnectionTest : PipelineTest {
+    // A fresh pipeline whose cursor is already on the dongle at (20, 20).
+    void restartWithCursorDrawn() {
+        restart();
+        defineCursor(16, 16);
+        move(20, 20);
+        update();
+        forget();
+    }
+};
 
 // A 16 x 16 cursor at (20, 20): its rendered cursor covers (20,20)-(48,36).
 constexpr Rect kImage{20, 20, 36, 36};
@@ -58,11 +67,7 @@ TEST_F(ConnectionTest, WhatEachCursorStateSends) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        restart();
-        defineCursor(16, 16);
-        move(20, 20);
-        update();
-        forget();
+        restartWithCursorDrawn();
 
         c.after(*this);
         update();
@@ -88,11 +93,7 @@ TEST_F(ConnectionTest, CursorIsSentAgainAfterAnUpdateOverIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        restart();
-        defineCursor(16, 16);
-        move(20, 20);
-        update();
-        forget();
+        restartWithCursorDrawn();
 
         for (const Rect& r : c.changes) change(r);
         update();
