@@ -12,8 +12,8 @@
  *     Region functions, its Cursor and the five-member ExtensionModule stay
  *     free. Region functions the server exports (RegionCreate,
  *     RegionFromRects ...) keep their names: the server links them by name.
- * Everything else is restored afterwards, and the SDK's generic macros
- * (min, max, swapl ...) are removed. The system headers the SDK pulls in are
+ * The renaming macros are removed afterwards (the keywords are keywords
+ * again), and so are the SDK's generic macros (min, max, swapl ...). The system headers the SDK pulls in are
  * read first, outside the renaming and outside extern "C". */
 #pragma once
 /* The SDK is not warning-free under -Wall -Wextra; its warnings are not ours. */
