@@ -1,6 +1,7 @@
 // ravixctl as a person runs it: over the emulator (ravixctl --emulate runs the
 // emulated build next to it) and without any dongle.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -28,7 +29,8 @@ std::string slurp(const std::string& path) {
 }
 
 std::string tempPath(const std::string& name) {
-  return ::testing::TempDir() + "ravixctl_" + name;
+  // Unique per test process: other builds may run this test at the same time.
+  return ::testing::TempDir() + "ravixctl_" + std::to_string(getpid()) + "_" + name;
 }
 
 // Runs ravixctl with the arguments (and environment settings before them).
