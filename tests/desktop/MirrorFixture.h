@@ -50,6 +50,14 @@ public:
         return c;
     }
 
+    // A desktop larger than the screen's current mode.
+    static x15host::Config virtualDesktop(int modeWidth, int modeHeight, int virtualX, int virtualY) {
+        x15host::Config c = mode(modeWidth, modeHeight);
+        c.virtualX = virtualX;
+        c.virtualY = virtualY;
+        return c;
+    }
+
 protected:
     void SetUp() override {
         zv::setSleepFunction([](unsigned) {});

@@ -47,6 +47,10 @@ protected:
             source.insert(source.end(), sourceRow.begin(), sourceRow.end());
             mask.insert(mask.end(), maskRow.begin(), maskRow.end());
         }
+        // The host copies at most the bitmap's size: a spare byte keeps an
+        // empty cursor's bitmaps from being empty vectors.
+        source.push_back(0);
+        mask.push_back(0);
         CursorPtr c = x15host::createCursor(w, h, hotX, hotY, source, mask, kRed, kBlue);
         cursors.push_back(c);
         return c;

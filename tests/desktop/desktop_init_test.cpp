@@ -28,10 +28,7 @@ TEST_F(DesktopInit, WithoutVirtualSizeTakesTheModeSize) {
 
 TEST_F(DesktopInit, VirtualSizeBeyondTheModeMakesALargerDesktopAndExtendMode) {
     emu::plug();
-    x15host::Config config = mode(1024, 768);
-    config.virtualX = 1280;
-    config.virtualY = 1024;
-    startHost(config);
+    startHost(virtualDesktop(1024, 768, 1280, 1024));
     buildMirror();
     EXPECT_EQ(desktop->frame.width, 1280);
     EXPECT_EQ(desktop->frame.height, 1024);

@@ -1,10 +1,13 @@
 // Mode choice from the screen's size and depth, the centring of a picture
 // that has no mode of its own size, the rectangle test, and the rectangles
-// the region and cursor updates send.
+// the region and cursor updates send, and the kernel-device operations.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "dongle/RavixDongle.h"
 #include "dongle/ravix_geometry.h"
+#include "x15host/log.h"
 
 namespace {
 
@@ -144,6 +147,40 @@ TEST(CursorFit, PastTheRightEdgeIsQuietAndOutOfLimitsIsIllegal) {
     EXPECT_EQ(ravix::fitCursor(10, 10, 0, 20, 1024).verdict, Verdict::Illegal);
     EXPECT_EQ(ravix::fitCursor(10, 38, 5, 5, 1024).verdict, Verdict::Illegal);
     EXPECT_EQ(ravix::fitCursor(0, 28, 0, 1201, 1024).verdict, Verdict::Illegal);
+}
+
+}  // namespace
+
+namespace {
+
+// The kernel-device operations on a descriptor that is no dongle device: a
+// pipe, which refuses the dongle's control call.
+TEST(KernelDevice, ModeChangeAndBlankReportTheControlCallsOutcome) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    x15host::clearLog();
+    RavixDongle d{};
+    d.kernelFd = fds[0];
+    d.modeIndex = 22;
+    Zorvek_SetMode(&d, 1024, 768, 3);  // the mode in use: nothing to do
+    EXPECT_TRUE(x15host::logLines().empty());
+    Zorvek_SetMode(&d, 800, 600, 3);
+    EXPECT_EQ(d.modeIndex, 14);
+    EXPECT_EQ(x15host::logCount("Zorvek_SetMode: ravix dongle set mode failed\n"), 1);
+    Zorvek_Blank(&d);
+    EXPECT_EQ(x15host::logCount("Zorvek_Blank: ravix dongle blank failed\n"), 1);
+
+    Zorvek_SetMode(&d, 1920, 1080, 3);
+    EXPECT_EQ(x15host::logCount("Zorvek_SetMode: found no proper mode\n"), 1);
+    EXPECT_EQ(d.kernelFd, -1);
+    EXPECT_EQ(fcntl(fds[0], F_GETFD), -1);  // closed
+
+    x15host::clearLog();
+    Zorvek_SetMode(&d, 640, 480, 3);
+    EXPECT_EQ(d.modeIndex, 6);
+    Zorvek_Blank(&d);
+    EXPECT_TRUE(x15host::logLines().empty());
+    close(fds[1]);
 }
 
 }  // namespace

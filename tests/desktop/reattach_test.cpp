@@ -75,16 +75,29 @@ TEST_F(Reattach, CursorUpdateAlsoReattaches) {
     expectWholePictureSent();
 }
 
+TEST_F(Reattach, PictureTallerThanTheStagingAreaIsSentInBands) {
+    // 1280 x 1700 at 4 bytes per pixel exceeds the 8,064,000-byte staging
+    // area: 1575 lines fit at once.
+    startPainted(mode(1280, 1700), false);
+    device = emu::plug();
+    report({{0, 0, 10, 10}});
+    EXPECT_EQ(dongle->modeIndex, 28);
+    const std::vector<SentBlock> blocks = sentBlocks();
+    ASSERT_GE(blocks.size(), 2u);
+    EXPECT_EQ(blocks[blocks.size() - 2].w, 1280);
+    EXPECT_EQ(blocks[blocks.size() - 2].h, 1575);
+    EXPECT_EQ(blocks.back().w, 1280);
+    EXPECT_EQ(blocks.back().h, 1700 - 1575);
+    EXPECT_EQ(blocks.back().length, 1280u * 125 * 4);
+}
+
 // A 24-bit desktop of 320 x 240 has mode index 34, which no mode set knows.
 class UnsettableMode : public Mirror {
 protected:
     void SetUp() override {
         Mirror::SetUp();
         device = emu::plug();
-        x15host::Config config = mode(320, 240);
-        config.virtualX = 640;  // room for the 640 x 480 mode switched to below
-        config.virtualY = 480;
-        startHost(config);
+        startHost(virtualDesktop(320, 240, 640, 480));  // room for the 640 x 480 mode switched to below
         *desktop = XserverDesktop{};
         *dongle = RavixDongle{};
         desktop->dongle = dongle;

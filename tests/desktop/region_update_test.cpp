@@ -116,12 +116,7 @@ TEST_F(RegionUpdate, CentredDesktopLandsAtTheModesOffset) {
 }
 
 TEST_F(RegionUpdate, ExtendedDesktopClearsTheFirstFlagOnGrab) {
-    emu::plug();
-    x15host::Config config = mode(1024, 768);
-    config.virtualX = 1280;
-    config.virtualY = 1024;
-    startHost(config);
-    buildMirror();
+    start(virtualDesktop(1024, 768, 1280, 1024));
     EXPECT_EQ(gFirst, 1);
     report({{0, 0, 10, 10}});
     EXPECT_EQ(gFirst, 0);
