@@ -44,14 +44,13 @@ void giveUpAfterSetMode(RavixDongle* dongle, const char* who) {
     closeHandle(dongle);
 }
 
-bool setModeOrGiveUp(RavixDongle* dongle, const char* who) {
+void setModeOrGiveUp(RavixDongle* dongle, const char* who) {
     if (!sendSetMode(dongle)) {
         xf86Msg(X_ERROR, "%s: ravix dongle set mode failed\n", who);
         giveUpAfterSetMode(dongle, who);
-        return false;
+        return;
     }
     xf86Msg(X_ERROR, "%s: ravix dongle set mode done\n", who);
-    return true;
 }
 
 int desktopBytesPerPixel(const XserverDesktop* desktop) { return desktop->frame.format->bitsPerPixel / 8; }

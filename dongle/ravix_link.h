@@ -26,12 +26,11 @@ bool sendSetMode(RavixDongle* dongle);
 // closed, so the next update looks for it again, unless the mode can never
 // be set.
 void giveUpAfterSetMode(RavixDongle* dongle, const char* who);
-// Sets the mode, logging the outcome; gives up on failure. False when it
-// was not set.
-bool setModeOrGiveUp(RavixDongle* dongle, const char* who);
+// Sets the mode, logging the outcome; gives up on failure.
+void setModeOrGiveUp(RavixDongle* dongle, const char* who);
 
-// Bytes per pixel of the desktop's frame copy and the depth index of the
-// mode table (bytes per pixel - 1).
+// Bytes per pixel of the desktop's frame copy; the mode table's depth index
+// is one less.
 int desktopBytesPerPixel(const XserverDesktop* desktop);
 
 // Points the dongle at the desktop's frame copy.
