@@ -15,7 +15,8 @@ Bool hostDisplayCursor(ScreenPtr pScreen, CursorPtr pCursor) {
 
 unsigned char* copyBitmap(const std::vector<uint8_t>& bits, size_t size) {
     auto* p = static_cast<unsigned char*>(Xcalloc(size));
-    if (p) memcpy(p, bits.data(), std::min(size, bits.size()));
+    // An empty bitmap (a 0 x 0 cursor) has no data to copy.
+    if (p && !bits.empty()) memcpy(p, bits.data(), std::min(size, bits.size()));
     return p;
 }
 
