@@ -33,7 +33,7 @@ void xf86RavixCloneExtensionInit(void) {
         xf86Msg(X_ERROR, "%s: too many screens\n", fn);
         return;
     }
-    if (ravixCloneStartMirror) ravixCloneStartMirror(screen);
+    ravixCloneStartMirror(screen);
 }
 
 }  // extern "C"

@@ -1,0 +1,92 @@
+// The CreateGC wrapper: every new GC gets the hooks' GC functions, and the
+// first GC created after a mode switch moves the dongle to the new
+// resolution.
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "desktop/XserverDesktop.h"
+#include "dongle/RavixDongle.h"
+#include "hooks/GCHooks.h"
+#include "hooks/HookRegion.h"
+#include "hooks/ScreenHooks.h"
+#include "hooks/Unwrapped.h"
+
+namespace {
+
+const char kCreateGC[] = "ravixCloneCreateGC";
+constexpr unsigned kModeChangePauseSeconds = 5;
+
+void sleepSeconds(unsigned seconds) { sleep(seconds); }
+ravix::PauseFunction modeChangePause = sleepSeconds;
+
+void hookGC(GCPtr gc) {
+    RavixCloneGCRec* rec = ravixCloneGCRecOf(gc);
+    rec->savedFuncs = gc->funcs;
+    rec->savedOps = nullptr;
+    gc->funcs = &ravixCloneGCFuncs;
+}
+
+// The frame copy has to hold every pixel of the screen: when the new screen
+// is wider or taller than the frame copy, a new one takes its place, as
+// wide and as tall as the larger of the two in each direction (a frame copy
+// never shrinks). A screen with fewer pixels in all but one direction would
+// otherwise be read past the frame copy's rows or its end.
+void fitFrameCopy(XserverDesktop* desktop, int screenWidth, int screenHeight) {
+    FullFramePixelBuffer& frame = desktop->frame;
+    if (screenWidth <= frame.width && screenHeight <= frame.height) return;
+    const int width = std::max(frame.width, screenWidth), height = std::max(frame.height, screenHeight);
+    Xfree(frame.data);
+    frame.data = static_cast<uint8_t*>(Xalloc(static_cast<unsigned long>(width) * static_cast<unsigned long>(height) *
+                                             static_cast<unsigned long>(frame.format->bitsPerPixel / 8)));
+    xf86Msg(X_ERROR, "%s: now a larger display size than original frame buffer\n", kCreateGC);
+    frame.width = width;
+    frame.height = height;
+}
+
+// Compares the screen's current mode with the size the dongle was last set
+// up for; after a change the dongle takes the new mode and, once it had
+// time to settle, the whole screen.
+void followResolution(XserverDesktop* desktop, ScreenPtr screen) {
+    RavixDongle* dongle = desktop->dongle;
+    const DisplayModeRec* mode = xf86Screens[screen->myNum]->currentMode;
+    if (static_cast<uint16_t>(mode->HDisplay) == dongle->srcWidth &&
+        static_cast<uint16_t>(mode->VDisplay) == dongle->srcHeight)
+        return;
+    xf86Msg(X_ERROR, "%s: width: %d, height: %d, HD: %d, VD: %d\n", kCreateGC, dongle->srcWidth, dongle->srcHeight,
+            mode->HDisplay, mode->VDisplay);
+    xf86Msg(X_ERROR, "%s: resolution changed\n", kCreateGC);
+    const short width = screen->width, height = screen->height;
+    fitFrameCopy(desktop, width, height);
+    dongle->Zorvek_ReInit(dongle, desktop);
+    modeChangePause(kModeChangePauseSeconds);
+    BoxRec whole = box16(0, 0, width, height);
+    HookRegion area;
+    area.initBox(screen, &whole);
+    reportChanged(screen, area);
+}
+
+}  // namespace
+
+namespace ravix {
+
+PauseFunction setModeChangePause(PauseFunction pause) {
+    const PauseFunction previous = modeChangePause;
+    modeChangePause = pause ? pause : sleepSeconds;
+    return previous;
+}
+
+}  // namespace ravix
+
+extern "C" Bool ravixCloneCreateGC(GCPtr pGC) {
+    ScreenPtr screen = pGC->pScreen;
+    RavixCloneScreenRec* rec = ravixCloneScreenRecOf(screen);
+    Unwrapped restore(screen->CreateGC, rec->CreateGC);
+    if (!(*screen->CreateGC)(pGC)) {
+        xf86Msg(X_ERROR, "%s: create GC failed\n", kCreateGC);
+        return FALSE;
+    }
+    hookGC(pGC);
+    followResolution(rec->desktop, screen);
+    return TRUE;
+}

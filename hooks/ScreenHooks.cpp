@@ -1,0 +1,191 @@
+// Installing the hooks on the screen, tearing the mirror down when the
+// screen closes, and the wrappers of the screen's window, colormap, cursor
+// and block-handler members.
+#include "hooks/ScreenHooks.h"
+
+#include "desktop/XserverDesktop.h"
+#include "dongle/RavixDongle.h"
+#include "dongle/zv_driver.h"
+#include "hooks/HookRegion.h"
+#include "hooks/Unwrapped.h"
+
+namespace {
+
+template <typename Proc>
+void wrap(Proc& saved, Proc& member, Proc hook) {
+    saved = member;
+    member = hook;
+}
+
+RavixCloneScreenRec* recOf(WindowPtr window) { return ravixCloneScreenRecOf(window->drawable.pScreen); }
+
+// Painting the given region of the window, reported as changed.
+template <typename Proc, typename Draw>
+auto paintReportingRegion(WindowPtr window, Proc& member, Proc wrapped, RegionPtr region, Draw draw) {
+    ScreenPtr screen = window->drawable.pScreen;
+    Unwrapped restore(member, wrapped);
+    HookRegion area;
+    area.initCopy(screen, region);
+    return drawThenReport(screen, area, draw);
+}
+
+}  // namespace
+
+extern "C" {
+
+Bool ravixCloneHooksInit(ScreenPtr screen) {
+    static const char fn[] = "ravixCloneHooksInit";
+    if (!ravixCloneRequestGCRec()) {
+        xf86Msg(X_ERROR, "%s: failed to get GC key\n", fn);
+        return FALSE;
+    }
+    auto* rec = static_cast<RavixCloneScreenRec*>(Xalloc(sizeof(RavixCloneScreenRec)));
+    if (!rec) {
+        xf86Msg(X_ERROR, "%s: failed to alloc ScreenRec\n", fn);
+        return FALSE;
+    }
+    if (!ravixCloneSetScreenRec(screen, rec)) {
+        xf86Msg(X_ERROR, "%s: failed to set ScreenKey\n", fn);
+        Xfree(rec);
+        return FALSE;
+    }
+    *rec = RavixCloneScreenRec{};
+    rec->desktop = &ravixCloneDesktop;
+
+    wrap(rec->CloseScreen, screen->CloseScreen, ravixCloneCloseScreen);
+    wrap(rec->CreateGC, screen->CreateGC, ravixCloneCreateGC);
+    wrap(rec->PaintWindowBackground, RVX_SCREEN_PAINT_WINDOW_BACKGROUND(screen), ravixClonePaintWindowBackground);
+#if RVX_SCREEN_HAS_PAINT_WINDOW_BORDER
+    wrap(rec->PaintWindowBorder, screen->PaintWindowBorder, ravixClonePaintWindowBorder);
+#endif
+    wrap(rec->CopyWindow, screen->CopyWindow, ravixCloneCopyWindow);
+    wrap(rec->ClearToBackground, screen->ClearToBackground, ravixCloneClearToBackground);
+#if RVX_SCREEN_HAS_RESTORE_AREAS
+    wrap(rec->RestoreAreas, screen->RestoreAreas, ravixCloneRestoreAreas);
+#endif
+    wrap(rec->InstallColormap, screen->InstallColormap, ravixCloneInstallColormap);
+    wrap(rec->StoreColors, screen->StoreColors, ravixCloneStoreColors);
+    wrap(rec->DisplayCursor, screen->DisplayCursor, ravixCloneDisplayCursor);
+    wrap(rec->BlockHandler, screen->BlockHandler, ravixCloneBlockHandler);
+
+    auto* picture = static_cast<PictureScreenPtr>(dixLookupPrivate(&screen->devPrivates, PictureScreenPrivateKey));
+    if (!picture) return TRUE;
+    wrap(rec->Composite, picture->Composite, ravixCloneComposite);
+    wrap(rec->Glyphs, picture->Glyphs, ravixCloneGlyphs);
+    return TRUE;
+}
+
+// The picture members keep their wrappers: the picture screen goes with
+// the screen.
+RVX_CLOSE_SCREEN_PROTO(ravixCloneCloseScreen) {
+    RavixCloneScreenRec* rec = ravixCloneScreenRecOf(pScreen);
+    pScreen->CloseScreen = rec->CloseScreen;
+    pScreen->CreateGC = rec->CreateGC;
+    RVX_SCREEN_PAINT_WINDOW_BACKGROUND(pScreen) = rec->PaintWindowBackground;
+#if RVX_SCREEN_HAS_PAINT_WINDOW_BORDER
+    pScreen->PaintWindowBorder = rec->PaintWindowBorder;
+#endif
+    pScreen->CopyWindow = rec->CopyWindow;
+    pScreen->ClearToBackground = rec->ClearToBackground;
+#if RVX_SCREEN_HAS_RESTORE_AREAS
+    pScreen->RestoreAreas = rec->RestoreAreas;
+#endif
+    pScreen->InstallColormap = rec->InstallColormap;
+    pScreen->StoreColors = rec->StoreColors;
+    pScreen->DisplayCursor = rec->DisplayCursor;
+    pScreen->BlockHandler = rec->BlockHandler;
+
+    XserverDesktop* desktop = rec->desktop;
+    XserverDesktopFree(desktop);
+    Xfree(rec);
+    zv_close(desktop->dongle->handle);
+    desktop->dongle->handle = nullptr;  // zv_close freed the records
+    xf86Msg(X_ERROR, "\nKVQ: %s: zv_close done\n", "ravixCloneCloseScreen");
+    return (*pScreen->CloseScreen)(RVX_CLOSE_SCREEN_ARGS);
+}
+
+void ravixClonePaintWindowBackground(WindowPtr pWin, RegionPtr pRegion, int what) {
+    ScreenPtr screen = pWin->drawable.pScreen;
+    paintReportingRegion(pWin, RVX_SCREEN_PAINT_WINDOW_BACKGROUND(screen), recOf(pWin)->PaintWindowBackground, pRegion,
+                         [&] { (*RVX_SCREEN_PAINT_WINDOW_BACKGROUND(screen))(pWin, pRegion, what); });
+}
+
+#if RVX_SCREEN_HAS_PAINT_WINDOW_BORDER
+void ravixClonePaintWindowBorder(WindowPtr pWin, RegionPtr pRegion, int what) {
+    ScreenPtr screen = pWin->drawable.pScreen;
+    paintReportingRegion(pWin, screen->PaintWindowBorder, recOf(pWin)->PaintWindowBorder, pRegion,
+                         [&] { (*screen->PaintWindowBorder)(pWin, pRegion, what); });
+}
+#endif
+
+#if RVX_SCREEN_HAS_RESTORE_AREAS
+RegionPtr ravixCloneRestoreAreas(WindowPtr pWin, RegionPtr prgnExposed) {
+    ScreenPtr screen = pWin->drawable.pScreen;
+    return paintReportingRegion(pWin, screen->RestoreAreas, recOf(pWin)->RestoreAreas, prgnExposed,
+                                [&] { return (*screen->RestoreAreas)(pWin, prgnExposed); });
+}
+#endif
+
+// The window moved by (dx, dy): what was visible of it at its old place
+// moves along, as far as the window and its border are visible now.
+void ravixCloneCopyWindow(WindowPtr pWin, DDXPointRec ptOldOrg, RegionPtr prgnSrc) {
+    ScreenPtr screen = pWin->drawable.pScreen;
+    Unwrapped restore(screen->CopyWindow, recOf(pWin)->CopyWindow);
+    const short dx = static_cast<short>(pWin->drawable.x - ptOldOrg.x);
+    const short dy = static_cast<short>(pWin->drawable.y - ptOldOrg.y);
+    HookRegion area;
+    area.initCopy(screen, prgnSrc);
+    miTranslateRegion(area.reg(), dx, dy);
+    area.clipTo(&pWin->borderClip);
+    (*screen->CopyWindow)(pWin, ptOldOrg, prgnSrc);
+    reportCopied(screen, area, dx, dy);
+}
+
+// A width or height of 0 reaches to the window's right or bottom edge. With
+// exposures the background is painted (and reported) by the exposure.
+void ravixCloneClearToBackground(WindowPtr pWin, int x, int y, int w, int h, Bool generateExposures) {
+    ScreenPtr screen = pWin->drawable.pScreen;
+    Unwrapped restore(screen->ClearToBackground, recOf(pWin)->ClearToBackground);
+    const DrawableRec& d = pWin->drawable;
+    const int left = d.x + x, top = d.y + y;
+    BoxRec box = box16(left, top, w ? left + w : d.x + d.width, h ? top + h : d.y + d.height);
+    HookRegion area;
+    area.initBox(screen, &box);
+    area.clipTo(&pWin->clipList);
+    (*screen->ClearToBackground)(pWin, x, y, w, h, generateExposures);
+    if (!generateExposures) reportChanged(screen, area);
+}
+
+void ravixCloneInstallColormap(ColormapPtr pColormap) {
+    ScreenPtr screen = pColormap->pScreen;
+    Unwrapped restore(screen->InstallColormap, ravixCloneScreenRecOf(screen)->InstallColormap);
+    (*screen->InstallColormap)(pColormap);
+}
+
+void ravixCloneStoreColors(ColormapPtr pColormap, int ndef, xColorItem* pdef) {
+    ScreenPtr screen = pColormap->pScreen;
+    Unwrapped restore(screen->StoreColors, ravixCloneScreenRecOf(screen)->StoreColors);
+    (*screen->StoreColors)(pColormap, ndef, pdef);
+}
+
+// Every cursor shown is handed to the desktop, a null one (the cursor
+// hidden) too: the desktop then stops drawing one.
+RVX_DISPLAY_CURSOR_PROTO(ravixCloneDisplayCursor) {
+    RavixCloneScreenRec* rec = ravixCloneScreenRecOf(pScreen);
+    Unwrapped restore(pScreen->DisplayCursor, rec->DisplayCursor);
+    const Bool shown = (*pScreen->DisplayCursor)(RVX_DISPLAY_CURSOR_ARGS);
+    rec->desktop->setCursorImage(rec->desktop, pCursor);
+    return shown;
+}
+
+// Drawing done inside the screen's own block handler is not reported.
+RVX_SCREEN_BLOCK_HANDLER_PROTO(ravixCloneBlockHandler) {
+    ScreenPtr screen = RVX_SCREEN_BLOCK_HANDLER_SCREEN;
+    RavixCloneScreenRec* rec = ravixCloneScreenRecOf(screen);
+    Unwrapped restore(screen->BlockHandler, rec->BlockHandler);
+    rec->desktop->hooksMuted = true;
+    (*screen->BlockHandler)(RVX_SCREEN_BLOCK_HANDLER_ARGS);
+    rec->desktop->hooksMuted = false;
+}
+
+}  // extern "C"

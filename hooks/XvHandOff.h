@@ -1,0 +1,33 @@
+// Xv video shown through the screen's primary overlay adaptor goes to the
+// dongle's overlay as well: the adaptor's driver PutImage is wrapped, and
+// clients see only that adaptor, offering only YUY2 images.
+#pragma once
+#include <stdint.h>
+
+#include "xsrv.h"
+
+struct RavixDongle;
+
+// The primary adaptor as it was before the hand-off.
+struct RavixExtXvRec {
+    XvImagePtr images;  // its image list as found
+    int32_t count;      // the list's number of entries
+    PutImageFuncPtr PutImage;
+    StopVideoFuncPtr StopVideo;
+};
+
+extern "C" {
+extern RavixExtXvRec gRavixExtXv;
+
+// Picks the primary overlay adaptor (the first that takes a colour key of
+// 0), narrows the screen's adaptors and the adaptor's images, and wraps the
+// adaptor's driver PutImage and StopVideo. Installed once; never removed.
+void InitXV(RavixDongle* dongle, ScreenPtr screen);
+
+// The driver's PutImage, then the dongle's; Success whatever either said.
+int ravixCloneXvPutImage(ScrnInfoPtr pScrn, short src_x, short src_y, short drw_x, short drw_y, short src_w,
+                         short src_h, short drw_w, short drw_h, int image, unsigned char* buf, short width,
+                         short height, Bool sync, RegionPtr clipBoxes, pointer data, DrawablePtr pDraw);
+// The driver's StopVideo; the dongle is not told.
+void ravixCloneXvStopVideo(ScrnInfoPtr pScrn, pointer data, Bool exit);
+}
