@@ -91,6 +91,7 @@ extern "C" {
 #include <windowstr.h>
 #include <pixmapstr.h>
 #include <gcstruct.h>
+#include <dixfontstr.h>
 #include <cursorstr.h>
 #include <cursor.h>
 #include <colormapst.h>
