@@ -62,6 +62,12 @@ void takeFrame(RavixDongle* dongle, const XserverDesktop* desktop) {
 }
 
 void stageRows(uint8_t* dst, const uint8_t* src, size_t srcStride, size_t rowBytes, int rows) {
+    if (rows <= 0) return;
+    // Rows as wide as the frame copy lie back to back already: one copy.
+    if (srcStride == rowBytes) {
+        std::memcpy(dst, src, rowBytes * size_t(rows));
+        return;
+    }
     for (int row = 0; row < rows; ++row) std::memcpy(dst + row * rowBytes, src + row * srcStride, rowBytes);
 }
 
