@@ -18,6 +18,7 @@
 #include <gtk/gtk.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -227,11 +229,65 @@ bool ReadWhole(const std::string& systemPath, std::string& text) {
   return ok;
 }
 
-bool WriteWhole(const std::string& systemPath, const std::string& text) {
-  FILE* f = std::fopen(Path(systemPath).c_str(), "w");
-  if (!f) return false;
-  const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return (std::fclose(f) == 0) && wrote;
+// ---------------------------------------------------------------------------------------------
+// Files that are never left half-written: the X configuration in force, its saved copy, the
+// layouts that are copied over it and the display manager's init script. Whoever reads one of
+// them (the X server, the display manager, a later step or run) finds the old content or the
+// new one, whole, whenever the program is stopped and however full the disk is.
+//
+// The new content goes to a work file beside the file, is flushed to the disk and only then
+// takes the file's name. A failed write leaves the file as it was and removes the work file;
+// a killed run leaves at most a stray work file, never a cut file.
+
+enum class Existing { kReplace, kKeep };
+
+bool WriteAll(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+void SyncDirectoryOf(const std::string& file) {
+  const int dir = open(file.substr(0, file.rfind('/') + 1).c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir < 0) return;
+  fsync(dir);
+  close(dir);
+}
+
+// Gives the file the text. A replaced file keeps its permissions; a new one gets modeIfNew.
+// With Existing::kKeep a file that is already there, readable or not, is never touched.
+bool PutFile(const std::string& systemPath, const std::string& text, mode_t modeIfNew, Existing existing) {
+  const std::string file = Path(systemPath);
+  std::string work = file + ".dualwiz-XXXXXX";
+  const int fd = mkstemp(&work[0]);
+  if (fd < 0) return false;
+  struct stat old;
+  const mode_t mode = stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : modeIfNew;
+  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (ok && existing == Existing::kReplace) ok = rename(work.c_str(), file.c_str()) == 0;
+  if (ok && existing == Existing::kKeep) ok = link(work.c_str(), file.c_str()) == 0;
+  if (!ok || existing == Existing::kKeep) unlink(work.c_str());
+  if (ok) SyncDirectoryOf(file);
+  return ok;
+}
+
+bool WriteFile(const std::string& systemPath, const std::string& text, mode_t modeIfNew) {
+  Record("write " + systemPath);
+  return PutFile(systemPath, text, modeIfNew, Existing::kReplace);
+}
+
+// As cp: a new file gets the source's permissions.
+bool CopyFile(const std::string& from, const std::string& to, Existing existing = Existing::kReplace) {
+  Record("copy " + from + " " + to);
+  std::string text;
+  struct stat source;
+  if (stat(Path(from).c_str(), &source) != 0 || !ReadWhole(from, text)) return false;
+  return PutFile(to, text, source.st_mode & 07777, existing);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -355,8 +411,10 @@ const std::string kSavedGdm = "/etc/init.d/gdm.orig";
 const std::string kGraftArgs =
     "/lib/modules/$(uname -r)/kernel/drivers/usb/misc/sisusbvga/sisusbvga.ko /lib/modules/ravixvga.ko";
 
-// The multi-seat installation reports a missing display-manager init script with this phase.
+// The multi-seat installation reports a missing display-manager init script, or one that
+// could not be saved or rewritten (and was left as it was), with these phases.
 constexpr int kPhaseNoInitScript = -1;
+constexpr int kPhaseInitScriptNotWritten = -2;
 
 void Copy(const std::string& source, const std::string& destination) {
   Run("cp " + kPackage + "/" + source + " " + destination);
@@ -371,7 +429,21 @@ void CopyXDriverAndModule(const std::string& folder) {
 
 // The configuration from before the first installation is kept once and never overwritten.
 void SaveXConfiguration() {
-  if (!Readable(kSavedXConf)) Run("cp " + kXConf + " " + kSavedXConf);
+  if (!Readable(kSavedXConf)) CopyFile(kXConf, kSavedXConf, Existing::kKeep);
+}
+
+// The saved configuration takes the place of the one in force in one rename, so there is
+// always one; without a saved copy the system goes back to running without any.
+void RestoreXConfiguration() {
+  if (Readable(kSavedXConf))
+    Run("mv " + kSavedXConf + " " + kXConf);
+  else
+    Remove(kXConf);
+}
+
+void InstallLayouts(const std::string& folder) {
+  CopyFile(kPackage + "/" + folder + "/extended", "/etc/X11/extended");
+  CopyFile(kPackage + "/" + folder + "/mirror", "/etc/X11/mirror");
 }
 
 void InstallFedora() {
@@ -381,10 +453,7 @@ void InstallFedora() {
   CopyXDriverAndModule(d);
   Run(kPackage + "/modgraft " + kGraftArgs);
   Copy("libgnome-desktop-2.so.2", "/usr/lib");
-  if (gDist == kFc10) {
-    Copy("fc10/extended", "/etc/X11");
-    Copy("fc10/mirror", "/etc/X11");
-  }
+  if (gDist == kFc10) InstallLayouts("fc10");
   Copy("dualwiz", "/usr/bin");
   Copy("nuvon-display-properties", "/usr/local/bin");
   Copy(d + "/dopixport", "/usr/local/bin");
@@ -407,18 +476,24 @@ void InstallFedora() {
 // script. The script as the system had it is saved once as gdm.orig and every later run
 // starts from that copy. Without any init script nothing is written: the phase tells the
 // window, which says so.
+//
+// The script is saved by a copy rather than moved aside, and rewritten in place in one rename:
+// the display manager has its script at every moment.
 void InstallSeats() {
   Copy("seatMux", "/bin");
   std::string script;
   if (!ReadWhole(kSavedGdm, script)) {
-    Run("mv " + kGdm + " " + kSavedGdm);
-    if (!ReadWhole(kSavedGdm, script)) {
+    if (!ReadWhole(kGdm, script)) {
       SetPhase(kPhaseNoInitScript);
       return;
     }
+    if (!CopyFile(kGdm, kSavedGdm, Existing::kKeep)) {
+      SetPhase(kPhaseInitScriptNotWritten);
+      return;
+    }
   }
-  if (!WriteWhole(kGdm, SeatInitScript(script))) {
-    SetPhase(kPhaseNoInitScript);
+  if (!WriteFile(kGdm, SeatInitScript(script), 0755)) {
+    SetPhase(kPhaseInitScriptNotWritten);
     return;
   }
   Run("chmod +x " + kGdm);
@@ -449,8 +524,7 @@ void InstallDebian() {
   const bool ubuntu = IsUbuntu(gDist);
   if (ubuntu) Copy("libgnome-desktop-2.so.2", "/usr/lib");
   const std::string layouts = gDist == kD502 ? kFolder[kU0810] : d;
-  Copy(layouts + "/extended", "/etc/X11");
-  Copy(layouts + "/mirror", "/etc/X11");
+  InstallLayouts(layouts);
   Copy("dualwiz", "/usr/local/bin");
   if (ubuntu) Copy("nuvon-display-properties", "/usr/local/bin");
   Copy("edid", "/etc");
@@ -489,10 +563,7 @@ void UninstallFedora() {
                            "/usr/share/applications/PIXPORT.desktop", "/usr/share/applications/lumo.desktop",
                            "/etc/pam.d/pixport", "/etc/security/console.apps/pixport", "/usr/bin/pixport"})
     Remove(path);
-  if (Readable(kSavedXConf))
-    Run("mv " + kSavedXConf + " " + kXConf);
-  else
-    Remove(kXConf);
+  RestoreXConfiguration();
   Run("rpm -e $(rpm -qa|grep nuvon)");
 }
 
@@ -508,8 +579,7 @@ void UninstallDebian() {
   Remove("/usr/share/applications/PIXPORT.desktop");
   if (ubuntu) Remove("/usr/share/applications/lumo.desktop");
   Remove("/etc/edid");
-  Remove(kXConf);
-  if (Readable(kSavedXConf)) Run("mv " + kSavedXConf + " " + kXConf);
+  RestoreXConfiguration();
   if (gDist == kU0904) Run("mv " + kSavedLibgio + " " + kLibgio);
   Run("dpkg -r nuvon");
 }
@@ -638,6 +708,9 @@ constexpr const char kRebootQuestion[] =
     "Would you like to reboot now?";
 constexpr const char kNoInitScript[] =
     "The display manager's init script /etc/init.d/gdm is missing: multi-seat operation was not set up.";
+constexpr const char kInitScriptNotWritten[] =
+    "The display manager's init script /etc/init.d/gdm could not be saved or rewritten; it was left as it "
+    "was and multi-seat operation was not set up.";
 
 bool gWorkerStarted = false;
 
@@ -821,8 +894,10 @@ struct Layout {
 constexpr Layout kExtendedLayout = {"/etc/X11/extended", "/etc/X11/.extended", ExtendedConfiguration};
 constexpr Layout kMirrorLayout = {"/etc/X11/mirror", "/etc/X11/.mirror", MirrorConfiguration};
 
-// Generates a layout from the configuration saved at installation. When that is missing, or
-// the layout cannot be written, the user is told and xorg.conf is left alone.
+// Generates a layout from the configuration saved at installation. The edited text is
+// written to the work file, and only a complete work file becomes the layout, so a layout
+// that exists is always a finished one. When the saved configuration is missing, or the
+// layout cannot be written, the user is told and xorg.conf is left alone.
 bool GenerateLayout(const Layout& layout) {
   const std::string file = layout.file;
   if (!Readable(kSavedXConf)) {
@@ -831,18 +906,18 @@ bool GenerateLayout(const Layout& layout) {
              " is missing. The X configuration was left unchanged.").c_str());
     return false;
   }
-  Run("cp " + kSavedXConf + " " + file);
   std::string conf;
-  if (!ReadWhole(file, conf) || !WriteWhole(layout.work, layout.edit(conf))) {
+  if (!ReadWhole(kSavedXConf, conf) || !WriteFile(layout.work, layout.edit(conf), 0644) ||
+      !CopyFile(layout.work, file)) {
     Message(GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
             ("Cannot create " + file + ". The X configuration was left unchanged.").c_str());
     return false;
   }
-  Run("cp " + std::string(layout.work) + " " + file);
   return true;
 }
 
-void CopyOverXConf(const Layout& layout) { Run("cp " + std::string(layout.file) + " " + kXConf); }
+// A layout that cannot be read or copied whole leaves the configuration in force as it was.
+void CopyOverXConf(const Layout& layout) { CopyFile(layout.file, kXConf); }
 
 // Leaves the graphical run level and enters it again, so the X server restarts.
 void RestartRunLevel() {
@@ -921,9 +996,9 @@ gboolean Progress(gpointer data) {
       if (Message(GTK_MESSAGE_INFO, GTK_BUTTONS_YES_NO, kRebootQuestion) == GTK_RESPONSE_YES) Run("reboot");
       std::exit(0);
     }
-    if (phase == kPhaseNoInitScript) {
+    if (phase == kPhaseNoInitScript || phase == kPhaseInitScriptNotWritten) {
       gtk_label_set_text(GTK_LABEL(label), "Installation failed");
-      Message(GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, kNoInitScript);
+      Message(GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, phase == kPhaseNoInitScript ? kNoInitScript : kInitScriptNotWritten);
       std::exit(1);
     }
     text = phase == 1 ? "process xorg.conf" : phase == 3 ? "create shortcuts" : nullptr;

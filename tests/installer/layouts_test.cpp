@@ -90,24 +90,24 @@ const std::string kPrepared = "prepared layout\n";
 
 const SwitchCase kSwitches[] = {
     {"extended_on_u0904", 3, Extended, Files::kLayouts,
-     {"cp /etc/X11/extended /etc/X11/xorg.conf", "kill -9 $(pidof X)"}, kPrepared},
+     {"copy /etc/X11/extended /etc/X11/xorg.conf", "kill -9 $(pidof X)"}, kPrepared},
     {"mirror_on_u0904", 3, Mirror, Files::kLayouts,
-     {"cp /etc/X11/mirror /etc/X11/xorg.conf", "kill -9 $(pidof X)", "cp /etc/X11/mirror /etc/X11/xorg.conf", "init 3",
+     {"copy /etc/X11/mirror /etc/X11/xorg.conf", "kill -9 $(pidof X)", "copy /etc/X11/mirror /etc/X11/xorg.conf", "init 3",
       "init 5"},
      kPrepared},
-    {"extended_on_fc10", 5, Extended, Files::kLayouts, {"cp /etc/X11/extended /etc/X11/xorg.conf", "init 3", "init 5"},
+    {"extended_on_fc10", 5, Extended, Files::kLayouts, {"copy /etc/X11/extended /etc/X11/xorg.conf", "init 3", "init 5"},
      kPrepared},
     {"mirror_without_distribution", 0, Mirror, Files::kLayouts,
-     {"cp /etc/X11/mirror /etc/X11/xorg.conf", "init 3", "init 5"}, kPrepared},
+     {"copy /etc/X11/mirror /etc/X11/xorg.conf", "init 3", "init 5"}, kPrepared},
     {"extended_on_fc9_prepared", 4, Extended, Files::kLayouts,
-     {"cp /etc/X11/extended /etc/X11/xorg.conf", "init 3", "init 5"}, kPrepared},
+     {"copy /etc/X11/extended /etc/X11/xorg.conf", "init 3", "init 5"}, kPrepared},
     {"extended_on_fc9_generated", 4, Extended, Files::kSavedOnly,
-     {"cp /etc/X11/xorg.conf.orig /etc/X11/extended", "cp /etc/X11/.extended /etc/X11/extended",
-      "cp /etc/X11/extended /etc/X11/xorg.conf", "init 3", "init 5"},
+     {"write /etc/X11/.extended", "copy /etc/X11/.extended /etc/X11/extended",
+      "copy /etc/X11/extended /etc/X11/xorg.conf", "init 3", "init 5"},
      dualwiz::ExtendedConfiguration(kSaved)},
     {"mirror_on_fc9_generated", 4, Mirror, Files::kSavedOnly,
-     {"cp /etc/X11/xorg.conf.orig /etc/X11/mirror", "cp /etc/X11/.mirror /etc/X11/mirror",
-      "cp /etc/X11/mirror /etc/X11/xorg.conf", "init 3", "init 5"},
+     {"write /etc/X11/.mirror", "copy /etc/X11/.mirror /etc/X11/mirror",
+      "copy /etc/X11/mirror /etc/X11/xorg.conf", "init 3", "init 5"},
      dualwiz::MirrorConfiguration(kSaved)},
     {"extended_on_fc9_nothing_saved", 4, Extended, Files::kNothing,
      {"dialog error Cannot create /etc/X11/extended: the saved X configuration /etc/X11/xorg.conf.orig is missing. "
@@ -151,7 +151,7 @@ TEST_F(InProcess, GeneratedLayoutIsReused) {
   box.Write("/etc/X11/xorg.conf.orig", "changed after the first switch\n");
   box.ClearRecord();
   Mirror(nullptr, nullptr);
-  EXPECT_EQ(Recorded(), Events({"cp /etc/X11/mirror /etc/X11/xorg.conf", "init 3", "init 5"}));
+  EXPECT_EQ(Recorded(), Events({"copy /etc/X11/mirror /etc/X11/xorg.conf", "init 3", "init 5"}));
   EXPECT_EQ(box.Read("/etc/X11/xorg.conf"), dualwiz::MirrorConfiguration(kSaved));
   EXPECT_EQ(box.Read("/etc/X11/.mirror"), dualwiz::MirrorConfiguration(kSaved));
 }

@@ -38,8 +38,8 @@ const Events kBuiltKernelModule = {
 
 const Events kUbuntuFiles = {
     "cp /tmp/nuvon/libgnome-desktop-2.so.2 /usr/lib",
-    "cp /tmp/nuvon/D/extended /etc/X11",
-    "cp /tmp/nuvon/D/mirror /etc/X11",
+    "copy /tmp/nuvon/D/extended /etc/X11/extended",
+    "copy /tmp/nuvon/D/mirror /etc/X11/mirror",
     "cp /tmp/nuvon/dualwiz /usr/local/bin",
     "cp /tmp/nuvon/nuvon-display-properties /usr/local/bin",
     "cp /tmp/nuvon/edid /etc",
@@ -47,7 +47,7 @@ const Events kUbuntuFiles = {
     "cp /tmp/nuvon/PIXPORT.desktop /usr/share/applications",
     "cp /tmp/nuvon/lumo.desktop /usr/share/applications",
     "phase 1",
-    "cp /etc/X11/xorg.conf /etc/X11/xorg.conf.orig",
+    "copy /etc/X11/xorg.conf /etc/X11/xorg.conf.orig",
     "phase 3",
     "desktop-file-install /usr/share/applications/PIXPORT.desktop",
     "desktop-file-install /usr/share/applications/lumo.desktop",
@@ -79,7 +79,7 @@ const Events kFedoraRest = {
     "cp /tmp/nuvon/PIXPORT.desktop /usr/share/applications",
     "cp /tmp/nuvon/lumo.desktop /usr/share/applications",
     "phase 2",
-    "cp /etc/X11/xorg.conf /etc/X11/xorg.conf.orig",
+    "copy /etc/X11/xorg.conf /etc/X11/xorg.conf.orig",
     "phase 4",
     "desktop-file-install /usr/share/applications/PIXPORT.desktop",
     "desktop-file-install /usr/share/applications/lumo.desktop",
@@ -107,18 +107,19 @@ const SequenceCase kInstalls[] = {
     {"d502", 6, 1,
      {"phase 0", "cp /tmp/nuvon/d502/ravixvga.ko /lib/modules",
       "cp /tmp/nuvon/d502/ravix_drv.so /usr/lib/xorg/modules/drivers",
-      "cp /tmp/nuvon/d502/libravixclone.so /usr/lib/xorg/modules", "cp /tmp/nuvon/u0810/extended /etc/X11",
-      "cp /tmp/nuvon/u0810/mirror /etc/X11", "cp /tmp/nuvon/dualwiz /usr/local/bin", "cp /tmp/nuvon/edid /etc",
+      "cp /tmp/nuvon/d502/libravixclone.so /usr/lib/xorg/modules", "copy /tmp/nuvon/u0810/extended /etc/X11/extended",
+      "copy /tmp/nuvon/u0810/mirror /etc/X11/mirror", "cp /tmp/nuvon/dualwiz /usr/local/bin", "cp /tmp/nuvon/edid /etc",
       "cp /tmp/nuvon/d502/dopixport /usr/local/bin", "cp /tmp/nuvon/d502/PIXPORT.desktop /usr/share/applications",
-      "phase 1", "cp /etc/X11/xorg.conf /etc/X11/xorg.conf.orig", "phase 3",
+      "phase 1", "copy /etc/X11/xorg.conf /etc/X11/xorg.conf.orig", "phase 3",
       "desktop-file-install /usr/share/applications/PIXPORT.desktop", "chmod 1777 /tmp", "phase 4"}},
     {"fc9", 4, 1, Join({For("fc9", kFedora), For("fc9", kFedoraRest)})},
     {"fc10", 5, 1,
-     Join({For("fc10", kFedora), {"cp /tmp/nuvon/fc10/extended /etc/X11", "cp /tmp/nuvon/fc10/mirror /etc/X11"},
+     Join({For("fc10", kFedora), {"copy /tmp/nuvon/fc10/extended /etc/X11/extended", "copy /tmp/nuvon/fc10/mirror /etc/X11/mirror"},
            For("fc10", kFedoraRest)})},
     {"seats_u0904", 3, 2,
      Join({For("u0904", kBuiltKernelModule),
-           {"cp /tmp/nuvon/seatMux /bin", "mv /etc/init.d/gdm /etc/init.d/gdm.orig", "chmod +x /etc/init.d/gdm",
+           {"cp /tmp/nuvon/seatMux /bin", "copy /etc/init.d/gdm /etc/init.d/gdm.orig", "write /etc/init.d/gdm",
+            "chmod +x /etc/init.d/gdm",
             "phase 4"}})},
     {"none", 0, 1, {}},
 };
@@ -213,7 +214,7 @@ TEST_F(FileEffects, SecondInstallationKeepsTheSavedConfiguration) {
     DoInstall(nullptr);
     EXPECT_EQ(fresh.Read("/etc/X11/xorg.conf.orig"), "the machine's own configuration\n");
     const Events steps = fresh.Record();
-    EXPECT_EQ(std::count(steps.begin(), steps.end(), "cp /etc/X11/xorg.conf /etc/X11/xorg.conf.orig"), 0);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "copy /etc/X11/xorg.conf /etc/X11/xorg.conf.orig"), 0);
   }
 }
 
