@@ -1,7 +1,6 @@
 // Pixel memory of drawables: the screen framebuffer behind every window and
 // the pixmaps' own memory, pixel access in the server's image byte order
 // (LSBFirst) and the screen's GetImage in ZPixmap format.
-#include <algorithm>
 #include <cstring>
 
 #include "state.h"
@@ -26,6 +25,7 @@ PixelTarget screenTarget(ScreenState& s) {
     t.bits = s.fb.data();
     t.stride = s.stride;
     t.bytesPerPixel = s.bitsPerPixel / 8;
+    t.bitsPerPixel = s.bitsPerPixel;
     t.width = s.fb.empty() ? 0 : s.screen.width;
     t.height = s.fb.empty() ? 0 : s.screen.height;
     return t;
@@ -43,6 +43,7 @@ PixelTarget pixelTarget(DrawablePtr drawable) {
     t.bits = static_cast<uint8_t*>(pixmap->devPrivate.ptr);
     t.stride = pixmap->devKind;
     t.bytesPerPixel = drawable->bitsPerPixel / 8;
+    t.bitsPerPixel = drawable->bitsPerPixel;
     t.width = drawable->width;
     t.height = drawable->height;
     return t;
@@ -89,51 +90,6 @@ void fillFramebuffer(int x, int y, int w, int h, uint32_t pixel, int screen) {
     for (int row = y; row < y + h; ++row)
         for (int col = x; col < x + w; ++col)
             if (t.contains(col, row)) storePixel(t.at(col, row), t.bytesPerPixel, pixel);
-}
-
-}  // namespace x15host
-
-namespace x15host {
-
-void fillRegion(const PixelTarget& t, RegionPtr region, uint32_t pixel) {
-    const BoxPtr boxes = REGION_RECTS(region);
-    for (int i = 0, n = REGION_NUM_RECTS(region); i < n; ++i) {
-        const BoxRec& b = boxes[i];
-        const int x1 = std::max<int>(b.x1, 0), x2 = std::min<int>(b.x2, t.width);
-        const int y1 = std::max<int>(b.y1, 0), y2 = std::min<int>(b.y2, t.height);
-        for (int y = y1; y < y2; ++y)
-            for (int x = x1; x < x2; ++x) storePixel(t.at(x, y), t.bytesPerPixel, pixel);
-    }
-}
-
-// Source and destination may be the same memory and overlap, so the source
-// area is read into a snapshot first.
-void copyRegion(const PixelTarget& dst, const PixelTarget& src, RegionPtr dstRegion, int dx, int dy) {
-    if (!REGION_NOTEMPTY(dstRegion) || dst.bytesPerPixel != src.bytesPerPixel || !dst.bits || !src.bits)
-        return;
-    const int bpp = src.bytesPerPixel;
-    const BoxRec e = dstRegion->extents;
-    const int sx1 = std::max(e.x1 + dx, 0), sx2 = std::min(e.x2 + dx, src.width);
-    const int sy1 = std::max(e.y1 + dy, 0), sy2 = std::min(e.y2 + dy, src.height);
-    if (sx1 >= sx2 || sy1 >= sy2) return;
-    const int snapStride = (sx2 - sx1) * bpp;
-    std::vector<uint8_t> snap(static_cast<size_t>(snapStride) * static_cast<size_t>(sy2 - sy1));
-    for (int y = sy1; y < sy2; ++y)
-        memcpy(&snap[static_cast<size_t>(y - sy1) * snapStride], src.at(sx1, y), static_cast<size_t>(snapStride));
-
-    const BoxPtr boxes = REGION_RECTS(dstRegion);
-    for (int i = 0, n = REGION_NUM_RECTS(dstRegion); i < n; ++i) {
-        const BoxRec& b = boxes[i];
-        // Destination pixels whose source lies inside the snapshot and which
-        // land inside the destination memory.
-        const int x1 = std::max({int(b.x1), sx1 - dx, 0}), x2 = std::min({int(b.x2), sx2 - dx, dst.width});
-        const int y1 = std::max({int(b.y1), sy1 - dy, 0}), y2 = std::min({int(b.y2), sy2 - dy, dst.height});
-        if (x1 >= x2) continue;
-        for (int y = y1; y < y2; ++y)
-            memcpy(dst.at(x1, y),
-                   &snap[static_cast<size_t>(y + dy - sy1) * snapStride + static_cast<size_t>(x1 + dx - sx1) * bpp],
-                   static_cast<size_t>(x2 - x1) * bpp);
-    }
 }
 
 }  // namespace x15host

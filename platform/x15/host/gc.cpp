@@ -2,6 +2,7 @@
 // host's GC functions (validation computes the composite clip) and the
 // life cycle calls of the host API.
 #include "state.h"
+#include "x15host/font.h"
 
 namespace x15host {
 
@@ -9,7 +10,6 @@ extern GCOps hostGCOps;     // drawing.cpp
 
 namespace {
 
-constexpr unsigned char kGXcopy = 3;
 constexpr unsigned long kAllGCBits = (1ul << 23) - 1;
 
 void freeCompositeClip(GCPtr gc) {
@@ -26,14 +26,18 @@ void freeClientClip(GCPtr gc) {
 }
 
 // Where drawing may land: the window's visible inside (with its inferiors
-// when the subwindow mode includes them) or the whole pixmap, intersected
-// with the client clip placed at the clip origin.
+// when the subwindow mode includes them: the borderClip without the border)
+// or the whole pixmap, intersected with the client clip placed at the clip
+// origin.
 void hostValidateGC(GCPtr gc, unsigned long, DrawablePtr d) {
     freeCompositeClip(gc);
     RegionPtr clip = miRegionCreate(nullptr, 1);
     if (d->type == DRAWABLE_WINDOW) {
         WindowPtr w = reinterpret_cast<WindowPtr>(d);
-        miRegionCopy(clip, gc->subWindowMode == IncludeInferiors ? &w->borderClip : &w->clipList);
+        if (gc->subWindowMode == IncludeInferiors)
+            miIntersect(clip, &w->borderClip, &w->winSize);
+        else
+            miRegionCopy(clip, &w->clipList);
     } else if (d->width && d->height) {
         BoxRec box = {0, 0, static_cast<short>(d->width), static_cast<short>(d->height)};
         miRegionReset(clip, &box);
@@ -54,6 +58,8 @@ void hostValidateGC(GCPtr gc, unsigned long, DrawablePtr d) {
     gc->lastWinOrg.y = d->y;
 }
 
+// The GC's fields are set by the request before these run; the host keeps
+// nothing of its own about them.
 void hostChangeGC(GCPtr, unsigned long) {}
 void hostCopyGC(GCPtr, unsigned long, GCPtr) {}
 
@@ -110,10 +116,13 @@ GCPtr createGC(ScreenPtr pScreen, int depth) {
     if (!gc) return nullptr;
     gc->pScreen = pScreen;
     gc->depth = static_cast<unsigned char>(depth ? depth : pScreen->rootDepth);
-    gc->alu = kGXcopy;
+    gc->alu = GXcopy;
     gc->planemask = ~0ul;
     gc->fgPixel = 0;
     gc->bgPixel = 1;
+    gc->capStyle = CapButt;
+    gc->arcMode = ArcPieSlice;
+    gc->font = builtinFont();
     gc->subWindowMode = ClipByChildren;
     gc->graphicsExposures = 1;
     gc->clientClipType = CT_NONE_CLIP;

@@ -11,6 +11,11 @@ State& state() {
     return s;
 }
 
+unsigned long nextSerialNumber() {
+    static unsigned long serial = 0;
+    return ++serial;
+}
+
 ScreenState& screenState(int index) { return *state().screens.at(static_cast<size_t>(index)); }
 ScreenState& screenState(ScreenPtr screen) { return screenState(screen->myNum); }
 

@@ -1,9 +1,10 @@
 // Switching the current mode, as a resolution change does: the mode's size
-// becomes the screen's size, the framebuffer and the root window follow, and
-// the configuration's Display subsection stays as it was.
+// becomes the screen's size, the framebuffer and the root window follow, the
+// part of the root that appears is painted, and the configuration's Display
+// subsection stays as it was.
 #include <cstring>
 
-#include "state.h"
+#include "window_tree.h"
 
 namespace x15host {
 
@@ -25,11 +26,15 @@ bool switchMode(int width, int height, int index) {
     s.fb.swap(fb);
     s.stride = stride;
 
+    // The root takes the new size; windows are clipped to it and what
+    // appears of the root is exposed.
+    TreeChange change(&s.root);
     r.width = static_cast<short>(width);
     r.height = static_cast<short>(height);
     r.mmWidth = static_cast<short>(width * 254 / 960);
     r.mmHeight = static_cast<short>(height * 254 / 960);
     resizeRootWindow(s);
+    change.finish();
 
     s.modeName = std::to_string(width) + "x" + std::to_string(height);
     s.mode.name = &s.modeName[0];

@@ -2,9 +2,6 @@
 #include "state.h"
 
 namespace x15host {
-namespace {
-unsigned long nextSerial = 1u << 20;  // apart from the windows' serial numbers
-}
 
 PixmapPtr hostCreatePixmap(ScreenPtr pScreen, int width, int height, int depth, unsigned) {
     const int bpp = bitsPerPixelOfDepth(depth);
@@ -24,7 +21,7 @@ PixmapPtr hostCreatePixmap(ScreenPtr pScreen, int width, int height, int depth, 
     d.width = static_cast<unsigned short>(width);
     d.height = static_cast<unsigned short>(height);
     d.pScreen = pScreen;
-    d.serialNumber = nextSerial++;
+    d.serialNumber = nextSerialNumber();
     p->refcnt = 1;
     return p;
 }

@@ -12,6 +12,10 @@
 
 namespace x15host {
 
+// Every drawable gets a new serial number when its clip or size changes, so
+// GCs validated for it validate again.
+unsigned long nextSerialNumber();
+
 // Server coordinates are 16-bit; arithmetic on them saturates.
 inline short clamp16(long v) { return static_cast<short>(std::min<long>(std::max<long>(v, SHRT_MIN), SHRT_MAX)); }
 
@@ -94,21 +98,36 @@ Bool hostDestroyPixmap(PixmapPtr pixmap);
 void hostGetImage(DrawablePtr drawable, int sx, int sy, int w, int h, unsigned int format,
                   unsigned long planeMask, char* dst);
 
+uint32_t loadPixel(const uint8_t* p, int bytesPerPixel);
+void storePixel(uint8_t* p, int bytesPerPixel, uint32_t pixel);
+
 // Where a drawable's pixels live: the screen framebuffer for windows, the
 // pixmap's own memory for pixmaps; origin is the drawable's (0, 0) in there.
+// Bitmaps (1 bit per pixel) keep their pixels least significant bit first,
+// as the server's bitmap bit order says.
 struct PixelTarget {
     uint8_t* bits = nullptr;
     int stride = 0;
-    int bytesPerPixel = 0;
+    int bytesPerPixel = 0;          // 0 for bitmaps
+    int bitsPerPixel = 0;
     int width = 0, height = 0;      // of the whole memory
     int originX = 0, originY = 0;
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     uint8_t* at(int x, int y) const { return bits + y * stride + x * bytesPerPixel; }
+    uint32_t get(int x, int y) const {
+        if (bitsPerPixel == 1) return bits[y * stride + x / 8] >> (x % 8) & 1;
+        return loadPixel(at(x, y), bytesPerPixel);
+    }
+    void set(int x, int y, uint32_t pixel) const {
+        if (bitsPerPixel != 1) return storePixel(at(x, y), bytesPerPixel, pixel);
+        uint8_t& b = bits[y * stride + x / 8];
+        b = static_cast<uint8_t>(pixel & 1 ? b | 1u << (x % 8) : b & ~(1u << (x % 8)));
+    }
 };
 PixelTarget pixelTarget(DrawablePtr drawable);
 PixelTarget screenTarget(ScreenState& s);
-uint32_t loadPixel(const uint8_t* p, int bytesPerPixel);
-void storePixel(uint8_t* p, int bytesPerPixel, uint32_t pixel);
+// Fills the box x1 <= x < x2, y1 <= y < y2 of the memory, cut to its size.
+void fillBox(const PixelTarget& t, int x1, int y1, int x2, int y2, uint32_t pixel);
 // Fills the region's boxes, given in the target's memory coordinates.
 void fillRegion(const PixelTarget& t, RegionPtr region, uint32_t pixel);
 // Copies into the region of dst the pixels of src found at (x + dx, y + dy).

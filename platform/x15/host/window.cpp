@@ -1,27 +1,28 @@
 // Windows: the root window of each screen in WindowTable, and the screen's
 // window members: painting background and border, moving window contents
 // (CopyWindow), clearing to the background, and restoring areas.
-#include "state.h"
+#include "window_tree.h"
 
 namespace x15host {
 namespace {
 
-// What a window's backgroundState says is painted as its background.
-enum BackgroundKind { kBackgroundNone = 0, kParentRelative = 1, kBackgroundPixel = 2, kBackgroundPixmap = 3 };
 constexpr unsigned char kInputOutput = 1;
 
 ScreenState& screenOf(WindowPtr w) { return screenState(w->drawable.pScreen); }
 
-// Pixmap tiles are painted only once pixmap drawing exists; a window whose
-// background is a tile or None keeps its pixels.
+// Solid backgrounds and borders are painted; a parent-relative background
+// is the nearest ancestor's. A window whose background is a tile or None
+// keeps its pixels.
 void hostPaintWindow(WindowPtr pWin, RegionPtr pRegion, int what) {
     ScreenState& s = screenOf(pWin);
     if (what == PW_BORDER) {
         if (pWin->borderIsPixel) fillRegion(screenTarget(s), pRegion, static_cast<uint32_t>(pWin->border.pixel));
         return;
     }
-    if (pWin->backgroundState == kBackgroundPixel)
-        fillRegion(screenTarget(s), pRegion, static_cast<uint32_t>(pWin->background.pixel));
+    WindowPtr w = pWin;
+    while (w->backgroundState == kParentRelative && w->parent) w = w->parent;
+    if (w->backgroundState == kBackgroundPixel)
+        fillRegion(screenTarget(s), pRegion, static_cast<uint32_t>(w->background.pixel));
 }
 
 // The window has moved from ptOldOrg: what was visible of it there
@@ -93,22 +94,25 @@ void setupWindows(ScreenState& s) {
 }
 
 // The root window covers the whole screen; a new serial number makes GCs
-// validate again for its new clip.
+// validate again for its new clip. Its children keep their places and are
+// clipped to the new size.
 void resizeRootWindow(ScreenState& s) {
-    static unsigned long serial = 0;
     const ScreenRec& r = s.screen;
     WindowRec& w = s.root;
     w.drawable.width = static_cast<unsigned short>(r.width);
     w.drawable.height = static_cast<unsigned short>(r.height);
-    w.drawable.serialNumber = ++serial;
+    w.drawable.serialNumber = nextSerialNumber();
     BoxRec box = {0, 0, r.width, r.height};
     for (RegionRec* reg : {&w.clipList, &w.borderClip, &w.winSize, &w.borderSize}) {
         miRegionUninit(reg);
         miRegionInit(reg, &box, 1);
     }
+    placeWindow(&w);
+    computeClips(&w);
 }
 
 void releaseWindows(ScreenState& s) {
+    while (s.root.firstChild) freeWindowTree(s.root.firstChild);
     miRegionUninit(&s.root.clipList);
     miRegionUninit(&s.root.borderClip);
     miRegionUninit(&s.root.winSize);

@@ -42,7 +42,9 @@ typedef int32_t INT32;
 #define BadRequest 1
 #define BadValue 2
 #define BadMatch 8
+#define BadDrawable 9
 #define BadAlloc 11
+#define BadGC 13
 #define BadImplementation 17
 
 /* Image formats and byte orders. */

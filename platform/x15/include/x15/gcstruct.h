@@ -130,3 +130,50 @@ typedef struct _GC {
 /* Clip types of ChangeClip. */
 #define CT_NONE_CLIP 0
 #define CT_REGION 2
+
+/* GC components, as ChangeGC, CopyGC and the GC's stateChanges name them. */
+#define GCFunction (1L << 0)
+#define GCPlaneMask (1L << 1)
+#define GCForeground (1L << 2)
+#define GCBackground (1L << 3)
+#define GCLineWidth (1L << 4)
+#define GCLineStyle (1L << 5)
+#define GCCapStyle (1L << 6)
+#define GCJoinStyle (1L << 7)
+#define GCFillStyle (1L << 8)
+#define GCFillRule (1L << 9)
+#define GCTile (1L << 10)
+#define GCStipple (1L << 11)
+#define GCTileStipXOrigin (1L << 12)
+#define GCTileStipYOrigin (1L << 13)
+#define GCFont (1L << 14)
+#define GCSubwindowMode (1L << 15)
+#define GCGraphicsExposures (1L << 16)
+#define GCClipXOrigin (1L << 17)
+#define GCClipYOrigin (1L << 18)
+#define GCClipMask (1L << 19)
+#define GCDashOffset (1L << 20)
+#define GCDashList (1L << 21)
+#define GCArcMode (1L << 22)
+
+/* Values of GC components. */
+#define GXcopy 0x3
+#define LineSolid 0
+#define LineOnOffDash 1
+#define LineDoubleDash 2
+#define JoinMiter 0
+#define JoinRound 1
+#define JoinBevel 2
+#define FillSolid 0
+#define FillTiled 1
+#define FillStippled 2
+#define FillOpaqueStippled 3
+#define EvenOddRule 0
+#define WindingRule 1
+#define ArcChord 0
+#define ArcPieSlice 1
+
+/* Shapes of FillPolygon. */
+#define Complex 0
+#define Nonconvex 1
+#define Convex 2

@@ -6,11 +6,19 @@
 //
 // The X server's state is process-wide (screenInfo, WindowTable, xf86Screens),
 // so the host is a singleton: configure, start, use, close, and start again.
+//
+// The rest of the API, by concern: windows.h (the window tree), requests.h
+// (GC changes and core drawing requests), font.h (the built-in font),
+// render.h (pictures, Composite, Glyphs), xv.h (Xv adaptors and requests)
+// and script.h (scripted scenarios). This header includes them all.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "x15host/font.h"
+#include "x15host/requests.h"
+#include "x15host/windows.h"
 #include "xsrv.h"
 
 namespace x15host {
