@@ -107,7 +107,7 @@ void XserverDesktopInit(XserverDesktop* desktop, ScreenPtr screen) {
     }
     setColours(pf, *visual);
 
-    const DisplayModeRec* mode = scrn->currentMode;
+    const DisplayModeRec* mode = RVX_SCREEN_CURRENT_MODE(scrn);
     int virtualX = scrn->display ? scrn->display->virtualX : 0;
     int virtualY = scrn->display ? scrn->display->virtualY : 0;
     if (virtualX < mode->HDisplay) {

@@ -16,7 +16,7 @@ void Zorvek_Empty(RavixDongle*) {}
 
 int RavixDongleInit(RavixDongle* dongle, XserverDesktop* desktop) {
     static const char kWho[] = "RavixDongleInit";
-    const DisplayModeRec* mode = xf86Screens[desktop->screen->myNum]->currentMode;
+    const DisplayModeRec* mode = RVX_SCREEN_CURRENT_MODE(xf86Screens[desktop->screen->myNum]);
 
     dongle->extendMode = 0;
     if (desktop->frame.width != mode->HDisplay || desktop->frame.height != mode->VDisplay) {

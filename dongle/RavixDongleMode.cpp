@@ -27,7 +27,7 @@ uint8_t RAVIX_GetModeID(RavixDongle* dongle, int width, int height, int depthInd
 int Zorvek_ReInit(RavixDongle* dongle, XserverDesktop* desktop) {
     static const char kWho[] = "Zorvek_ReInit";
     const int depthIndex = ravix::desktopBytesPerPixel(desktop) - 1;
-    const DisplayModeRec* mode = xf86Screens[desktop->screen->myNum]->currentMode;
+    const DisplayModeRec* mode = RVX_SCREEN_CURRENT_MODE(xf86Screens[desktop->screen->myNum]);
     xf86Msg(X_ERROR, "KVQ: %s: resX: %d, resY: %d\n", kWho, mode->HDisplay, mode->VDisplay);
 
     dongle->modeIndex = RAVIX_GetModeID(dongle, mode->HDisplay, mode->VDisplay, depthIndex);

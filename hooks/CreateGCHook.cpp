@@ -1,12 +1,11 @@
 // The CreateGC wrapper: every new GC gets the hooks' GC functions, and the
 // first GC created after a mode switch moves the dongle to the new
 // resolution.
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "desktop/XserverDesktop.h"
 #include "dongle/RavixDongle.h"
+#include "dongle/zv_sleep.h"
 #include "hooks/GCHooks.h"
 #include "hooks/HookRegion.h"
 #include "hooks/ScreenHooks.h"
@@ -17,7 +16,7 @@ namespace {
 const char kCreateGC[] = "ravixCloneCreateGC";
 constexpr unsigned kModeChangePauseSeconds = 5;
 
-void sleepSeconds(unsigned seconds) { sleep(seconds); }
+void sleepSeconds(unsigned seconds) { zv::sleepWhole(seconds * 1000000UL); }
 ravix::PauseFunction modeChangePause = sleepSeconds;
 
 void hookGC(GCPtr gc) {
@@ -49,7 +48,7 @@ void fitFrameCopy(XserverDesktop* desktop, int screenWidth, int screenHeight) {
 // time to settle, the whole screen.
 void followResolution(XserverDesktop* desktop, ScreenPtr screen) {
     RavixDongle* dongle = desktop->dongle;
-    const DisplayModeRec* mode = xf86Screens[screen->myNum]->currentMode;
+    const DisplayModeRec* mode = RVX_SCREEN_CURRENT_MODE(xf86Screens[screen->myNum]);
     if (static_cast<uint16_t>(mode->HDisplay) == dongle->srcWidth &&
         static_cast<uint16_t>(mode->VDisplay) == dongle->srcHeight)
         return;

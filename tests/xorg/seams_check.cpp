@@ -102,5 +102,7 @@ extern "C" Bool rvxSeamsCheck(ScreenPtr s, CheckScreen* r, GCPtr pGC) {
     s->DisplayCursor = checkDisplayCursor;
     r->BlockHandler = s->BlockHandler;
     s->BlockHandler = checkScreenBlockHandler;
+    const DisplayModeRec* shown = RVX_SCREEN_CURRENT_MODE(xf86Screens[s->myNum]);
+    if (shown->HDisplay > s->width || shown->VDisplay > s->height) return FALSE;
     return RegisterBlockAndWakeupHandlers(checkBlockNotify, checkWakeupNotify, NULL);
 }

@@ -37,3 +37,6 @@
 #define RVX_PRIVATE_KEY(name, kind)      \
     static int name##Storage;            \
     static const DevPrivateKey name = &name##Storage
+
+/* The mode the screen shows now. */
+#define RVX_SCREEN_CURRENT_MODE(scrn) ((scrn)->currentMode)

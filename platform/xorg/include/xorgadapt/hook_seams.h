@@ -12,7 +12,10 @@
  *   - backgrounds and borders are painted through one member, PaintWindow,
  *     whose last argument says which;
  *   - there is no RestoreAreas (no backing store of that kind);
- *   - private keys are records registered for one kind of object. */
+ *   - private keys are records registered for one kind of object;
+ *   - the mode a screen shows is its primary output's CRTC mode when the
+ *     driver drives CRTCs (RandR 1.2): a mode switch there leaves the
+ *     screen record's currentMode as it was. */
 #pragma once
 #include "xorgadapt/vocabulary.h"
 
@@ -44,3 +47,20 @@ typedef RegionPtr (*RestoreAreasProcPtr)(WindowPtr pWindow, RegionPtr prgnExpose
 #define RVX_PRIVATE_KEY(name, kind)                                        \
     static DevPrivateKeyRec name##Rec = rvxPrivateKeyRec(PRIVATE_##kind); \
     static const DevPrivateKey name = &name##Rec
+
+/* The mode the screen shows now: the mode of the CRTC that drives the
+ * primary output, for drivers that drive CRTCs; the screen record's
+ * currentMode for the others, or while no CRTC is lit. */
+inline const DisplayModeRec *rvxScreenCurrentMode(const ScrnInfoRec *scrn)
+{
+    if (xf86CrtcConfigPrivateIndex != -1) {
+        const xf86CrtcConfigRec *config = XF86_CRTC_CONFIG_PTR(scrn);
+        if (config && config->compat_output >= 0 && config->compat_output < config->num_output) {
+            const xf86CrtcRec *crtc = config->output[config->compat_output]->crtc;
+            if (crtc && crtc->enabled)
+                return &crtc->mode;
+        }
+    }
+    return scrn->currentMode;
+}
+#define RVX_SCREEN_CURRENT_MODE(scrn) rvxScreenCurrentMode(scrn)

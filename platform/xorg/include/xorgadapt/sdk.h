@@ -5,6 +5,7 @@
  * defines. While the SDK headers are read:
  *   - class, private and public become c_class, private_ and public_; the
  *     members called `class` thereby get the name the module's code uses;
+ *     parameters called new become new_;
  *   - the server's inline region functions (RegionInit, RegionNumRects,
  *     RegionBox ...) get the prefix rvxSdk, the protocol's Cursor (a
  *     resource id) becomes rvxXidCursor, and the loader's three-member
@@ -43,6 +44,7 @@
 #define class c_class
 #define private private_
 #define public public_
+#define new new_
 #define RegionBox rvxSdkRegionBox
 #define RegionBoxptr rvxSdkRegionBoxptr
 #define RegionBroken rvxSdkRegionBroken
@@ -103,6 +105,7 @@ extern "C" {
 #include <xf86.h>
 #include <xf86str.h>
 #include <xf86Module.h>
+#include <xf86Crtc.h>
 #include <xvdix.h>
 #include <xf86xv.h>
 #include <xf86xvpriv.h>
@@ -138,6 +141,7 @@ extern "C" {
 #undef RegionBroken
 #undef RegionBoxptr
 #undef RegionBox
+#undef new
 #undef public
 #undef private
 #undef class
