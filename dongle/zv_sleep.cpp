@@ -1,15 +1,22 @@
 #include "dongle/zv_sleep.h"
 
-#include <unistd.h>
+#include <errno.h>
+#include <time.h>
 
 namespace zv {
 namespace {
 
-void systemSleep(unsigned microseconds) { usleep(microseconds); }
+void systemSleep(unsigned microseconds) { sleepWhole(microseconds); }
 
 SleepFunction currentSleep = systemSleep;
 
 }  // namespace
+
+void sleepWhole(unsigned long microseconds) {
+  timespec left{time_t(microseconds / 1000000), long(microseconds % 1000000) * 1000};
+  while (nanosleep(&left, &left) == -1 && errno == EINTR) {
+  }
+}
 
 void sleepMicroseconds(unsigned microseconds) { currentSleep(microseconds); }
 

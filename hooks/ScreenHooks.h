@@ -37,7 +37,8 @@ void ravixCloneGlyphs(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr 
 
 namespace ravix {
 // The pause after the dongle was set to a new resolution, in seconds: the
-// server waits meanwhile. sleep() unless replaced; null restores it.
+// server waits meanwhile. A sleep of the whole time (signals do not cut it
+// short) unless replaced; null restores it.
 // Returns the previous function.
 using PauseFunction = void (*)(unsigned seconds);
 PauseFunction setModeChangePause(PauseFunction pause);
