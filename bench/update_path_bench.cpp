@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "BenchMirror.h"
+#include "xsrv.h"
 
 namespace {
 
@@ -46,6 +47,50 @@ void FullFrameUpdate(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bench::kFrameBytes));
 }
 BENCHMARK(FullFrameUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The two halves of a full-frame update, each next to the one copy it
+// stands for: reading the screen with one GetImage call per row, as the
+// desktop's grab does, against one copy of the screen into the frame copy;
+// and the dongle's region update (staging and transfer) against one copy
+// of the frame copy into the staging area.
+enum class Half { Grab, Send };
+
+void FullFrameHalf(benchmark::State& state) {
+    bench::Mirror& m = bench::Mirror::get();
+    m.useWire(bench::nullSink());
+    const Half half = Half(state.range(0));
+    XserverDesktop* desktop = m.desktop();
+    ScreenPtr screen = desktop->screen;
+    DrawablePtr root = &WindowTable[screen->myNum]->drawable;
+    RavixDongle* dongle = m.dongle();
+    constexpr size_t kStride = size_t(bench::kWidth) * bench::kBytesPerPixel;
+    double work = 0, copy = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (half == Half::Grab) {
+            for (int y = 0; y < bench::kHeight; ++y)
+                screen->GetImage(root, 0, y, bench::kWidth, 1, ZPixmap, ~0UL,
+                                 reinterpret_cast<char*>(m.frameCopy() + size_t(y) * kStride));
+        } else {
+            dongle->Zorvek_Update_Region(dongle, 0, m.frameCopy(), 0, bench::kWidth, 0, bench::kHeight);
+        }
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        if (half == Half::Grab)
+            std::memcpy(m.frameCopy(), m.screenPixels(), bench::kFrameBytes);
+        else
+            std::memcpy(m.staging(), m.frameCopy(), bench::kFrameBytes);
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        work += secondsBetween(t0, t1);
+        copy += secondsBetween(t1, t2);
+        state.SetIterationTime(secondsBetween(t0, t1));
+    }
+    state.counters["memcpy_us"] = copy / double(state.iterations()) * 1e6;
+    state.counters["vs_memcpy"] = work / copy;
+    state.SetLabel(half == Half::Grab ? "grab: GetImage per row" : "send: stage and transfer");
+}
+BENCHMARK(FullFrameHalf)->Arg(int(Half::Grab))->Arg(int(Half::Send))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The least copies alone, for their rate on this machine.
 void FrameCopies(benchmark::State& state) {
