@@ -1,10 +1,20 @@
 # Two entry points for a fresh Debian 12 machine:
 #   make demo  - install, build, run the mirror and write demo-out/dongle.png
 #   make test  - install, build and run every test
-BUILD ?= build
-JOBS  ?= $(shell nproc)
+# and the reliability builds that CI runs after it (docs/reliability.md):
+#   make test-asan   - everything under AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer
+#   make test-i386   - module, host, emulator and their tests built for 32-bit x86
+#   make test-fuzz   - short libFuzzer runs of the configuration edits and the EDID decoder
+#   make nightly     - the soak and the random-input runs at nightly size, sanitized
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+I386_BUILD ?= build-i386
+FUZZ_BUILD ?= build-fuzz
+JOBS       ?= $(shell nproc)
+FUZZ_SECONDS ?= 20
 
-.PHONY: deps configure build test demo bench clean
+.PHONY: deps configure build test demo bench clean \
+        build-asan test-asan test-i386 test-fuzz nightly
 
 deps:
 	bash scripts/install-deps.sh
@@ -24,5 +34,26 @@ demo: build
 bench: build
 	bash scripts/bench.sh $(BUILD)
 
+build-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVIX_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+
+test-asan: build-asan
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+test-i386: deps
+	cmake -S . -B $(I386_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake
+	cmake --build $(I386_BUILD) -j$(JOBS)
+	cd $(I386_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+test-fuzz: deps
+	cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+nightly: build-asan
+	cd $(ASAN_BUILD) && RAVIX_NIGHTLY=1 ctest --output-on-failure -L 'soak|hostile'
+
 clean:
-	rm -rf $(BUILD) demo-out
+	rm -rf $(BUILD) $(ASAN_BUILD) $(I386_BUILD) $(FUZZ_BUILD) demo-out
