@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   tshark xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils xterm
-  xserver-xorg-core xserver-xorg-dev xserver-xorg-video-dummy libxrender-dev libxfixes-dev
+  xserver-xorg-core xserver-xorg-dev xserver-xorg-video-dummy libxrender-dev
 )
 
 # The 32-bit x86 build (cmake/i386.cmake): the multilib compiler and the :i386
