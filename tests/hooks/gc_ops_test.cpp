@@ -187,7 +187,8 @@ TEST_P(CopyAreaRule, ReportsCopiedAndChangedParts) {
     GCHandle gc = gcFor(dst.drawable());
     const int fromX = c.source == CopyCase::Pixmap ? 15 : 5;
     const int fromY = c.source == CopyCase::Pixmap ? 10 : 5;
-    gc->ops->CopyArea(from, dst.drawable(), gc.get(), fromX, fromY, 40, 20, 10, 20);
+    RegionPtr exposed = gc->ops->CopyArea(from, dst.drawable(), gc.get(), fromX, fromY, 40, 20, 10, 20);
+    if (exposed) miRegionDestroy(exposed);  // the request's to free, once its events are sent
     EXPECT_EQ(reports, c.expected);
     x15host::destroyPixmap(pixmap);
 }

@@ -55,7 +55,7 @@ const ReachCase kReachCases[] = {
          std::vector<DDXPointRec> p;
          std::vector<int> w;
          for (int i = 0; i < 6; ++i) p.push_back(DDXPointRec{short(i), short(2 * i)}), w.push_back(3);
-         std::vector<char> bits(64);
+         std::vector<char> bits(6 * 32 * 4);  // each span starts on a 32-pixel boundary
          gc->ops->SetSpans(d, gc, bits.data(), p.data(), w.data(), 6, 0);
      },
      {{100, 100, 108, 111}}},
