@@ -19,6 +19,7 @@
 #include "hooks/HookRecords.h"
 #include "hooks/ScreenHooks.h"
 #include "module/Startup.h"
+#include "tests/driver/emu_fixture.h"
 #include "x15host/host.h"
 #include "x15host/log.h"
 #include "xsrv.h"
@@ -153,7 +154,7 @@ protected:
 
     void TearDown() override {
         if (x15host::started()) x15host::close();
-        dropDriverRecords();
+        dropAllRecords();
         emu::reset();
         zv::setSleepFunction(nullptr);
         ravix::setModeChangePause(nullptr);
@@ -199,18 +200,5 @@ private:
     static HooksTest*& instance() {
         static HooksTest* t = nullptr;
         return t;
-    }
-    // Records that zv_close left alone (no dongle was ever opened on them).
-    static void dropDriverRecords() {
-        while (zv_handle* h = zv_devices) {
-            if (h->usb && h->usb->udev) {
-                zv_close(h);
-                continue;
-            }
-            zv_devices = h->next;
-            free(h->device);
-            free(h->usb);
-            free(h);
-        }
     }
 };
