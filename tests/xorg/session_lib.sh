@@ -113,25 +113,105 @@ log_count() {
   grep -cF -- "$2" "$1" || true
 }
 
+# The pointer's position: X and Y.
+pointer_position() {
+  eval "$(xdotool getmouselocation --shell)"
+}
+
+# compare_once NAME [ravix-xwd compare options]: `xwd -root` against the
+# emulator's snapshot once; the pictures, the difference and the result
+# line are kept in the session directory under NAME.
+compare_once() {
+  local name="$1"
+  shift
+  xwd -root -silent >"$RUN/$name.xwd" || return 1
+  "$SESSION" snapshot --run "$RUN" "$RUN/$name-dongle.png" >/dev/null || return 1
+  "$TOOLS/ravix-xwd" compare "$RUN/$name.xwd" "$RUN/$name-dongle.png" "$@" \
+    --diff "$RUN/$name-diff.png" >"$RUN/$name-compare.txt"
+}
+
 # Whether the dongle's monitor shows the screen: `xwd -root` against the
 # emulator's snapshot, with the pointer's surroundings left out (the dongle
 # shows the cursor drawn into its picture, the dump does not). Drawing of
 # other clients may still be on its way: the comparison is repeated a few
-# times before it counts as failed. Pictures and the difference are kept in
-# the session directory under NAME.
+# times before it counts as failed.
 screen_matches_dongle() {
-  local name="$1" tries="${2:-10}" try x y
+  local name="$1" tries="${2:-10}" try
   for try in $(seq 1 "$tries"); do
-    eval "$(xdotool getmouselocation --shell)"
-    x="$X" y="$Y"
-    xwd -root -silent >"$RUN/$name.xwd" || return 1
-    "$SESSION" snapshot --run "$RUN" "$RUN/$name-dongle.png" >/dev/null || return 1
-    if "$TOOLS/ravix-xwd" compare "$RUN/$name.xwd" "$RUN/$name-dongle.png" \
-      --exclude "$((x - 32)),$((y - 32)),64,64" --diff "$RUN/$name-diff.png" >"$RUN/$name-compare.txt"; then
-      return 0
-    fi
+    pointer_position
+    compare_once "$name" --exclude "$((X - 32)),$((Y - 32)),64,64" && return 0
     sleep 0.2
   done
   cat "$RUN/$name-compare.txt"
   return 1
+}
+
+# The same without leaving anything out: for a screen whose cursor is
+# hidden.
+screen_equals_dongle() {
+  local name="$1" tries="${2:-10}" try
+  for try in $(seq 1 "$tries"); do
+    compare_once "$name" && return 0
+    sleep 0.2
+  done
+  cat "$RUN/$name-compare.txt"
+  return 1
+}
+
+# Whether the dongle shows a cursor at the pointer: the dongle's picture
+# differs from the screen, and only within the pointer's surroundings.
+dongle_shows_cursor() {
+  local name="$1" tries="${2:-10}" try line count x1 y1 x2 y2
+  for try in $(seq 1 "$tries"); do
+    pointer_position
+    compare_once "$name"
+    line="$(cat "$RUN/$name-compare.txt")"
+    read -r count x1 y1 x2 y2 < <(echo "$line" | sed -n 's/.*differing \([0-9]*\) box \([0-9-]*\),\([0-9-]*\)-\([0-9-]*\),\([0-9-]*\).*/\1 \2 \3 \4 \5/p')
+    if [ -n "$count" ] && [ "$count" -gt 0 ] && [ "$x1" -ge $((X - 32)) ] && [ "$y1" -ge $((Y - 32)) ] &&
+      [ "$x2" -le $((X + 32)) ] && [ "$y2" -le $((Y + 32)) ]; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "pointer at $X,$Y; $line"
+  return 1
+}
+
+# Whether the session's server still runs and answers clients.
+server_running() {
+  # shellcheck disable=SC1091
+  (. "$RUN/session.env" && kill -0 "$PID" 2>/dev/null) && xdpyinfo >/dev/null 2>&1
+}
+
+# wait_for_line FILE PATTERN [SECONDS]: until a line of FILE matches the
+# extended regular expression PATTERN; false when it did not within the
+# time (default 60 s).
+wait_for_line() {
+  local file="$1" pattern="$2" limit="${3:-60}" waited=0
+  while ! grep -qE -- "$pattern" "$file" 2>/dev/null; do
+    [ "$waited" -ge $((limit * 10)) ] && return 1
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
+# reference_run NAME: the same server without the module, so that what this
+# machine logs as errors by itself (no system bus, say) is not taken for
+# the module's doing. Sets REFERENCE_LOG; skips the test when the server
+# cannot start here at all.
+reference_run() {
+  session_start "$1-reference" --no-module || skip "Xorg cannot start here: $(tail -n 3 "$RUN/server.out" 2>/dev/null)"
+  REFERENCE_LOG="$LOG"
+  session_stop
+}
+
+# check_log_clean: after session_stop, the server ended cleanly and its log
+# holds no error but the reference run's and the module's own messages.
+check_log_clean() {
+  check "the server ends cleanly" log_has "$LOG" 'Server terminated successfully'
+  local foreign
+  foreign="$(foreign_errors "$LOG" "$REFERENCE_LOG")"
+  check "no error in the log but the module's own messages" test -z "$foreign"
+  [ -n "$foreign" ] && echo "$foreign" | sed 's/^/  error: /'
+  return 0
 }

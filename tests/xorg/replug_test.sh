@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The dongle goes away and comes back while clients draw in Xorg 21.1: the
+# server keeps running, the module gives the dongle up and looks for it on
+# later updates, and once the dongle is back it gets its mode and the whole
+# picture again. Also the dongle unplugged in the middle of a picture
+# transfer, and a dongle that leaves while the server starts.
+#   replug_test.sh REPO BUILD TOOLS
+set -uo pipefail
+REPO="$1" BUILD="$2" TOOLS="$3"
+. "$REPO/tests/xorg/session_lib.sh"
+
+require_environment xdpyinfo xdotool xwd xsetroot xterm x11perf nm
+
+emu() { "$SESSION" ctl --run "$RUN" "$@" >/dev/null; }
+dongle_in_mode() { "$SESSION" ctl --run "$RUN" status | grep -q " plugged=1 .* mode=$1 "; }
+
+reference_run replug
+session_start replug || { echo "FAIL: the server does not start with the module"; tail -n 30 "$RUN/Xorg.log"; exit 1; }
+
+# A terminal that writes a line every few milliseconds: updates keep coming
+# while the dongle is away and when it returns.
+xsetroot -solid '#283747'
+xterm -T ravix-busy -geometry 70x20+40+40 -e sh -c 'i=0; while :; do i=$((i + 1)); echo "busy line $i"; sleep 0.02; done' &
+busy=$!
+trap 'kill "$busy" 2>/dev/null; session_stop' EXIT
+xdotool search --sync --name '^ravix-busy$' >/dev/null
+
+emu unplug
+check "the module gives the unplugged dongle up" \
+  wait_for_line "$LOG" 'Zorvek_Update_Region: driver becomes not available now'
+check "later updates look for it" wait_for_line "$LOG" 'RAVIX_Reopen: zv_re_dongle failed'
+x11perf -repeat 1 -reps 20 -rect10 -copywinwin10 -ftext >/dev/null 2>&1
+check "x11perf draws while the dongle is away" test $? -eq 0
+check "the server keeps running without the dongle" server_running
+
+emu replug
+check "the module finds the dongle again" wait_for_line "$LOG" 'zv_re_dongle: a dongle found'
+check "the dongle is back in its mode" dongle_in_mode 1024x768
+kill "$busy"
+wait "$busy" 2>/dev/null
+check "the dongle shows the screen again" screen_matches_dongle back
+
+# Gone in the middle of a whole-screen picture.
+found_before="$(log_count "$LOG" 'zv_re_dongle: a dongle found')"
+emu fault unplug:ep=2:bytes=300000
+xsetroot -solid '#7b241c'
+check "the server survives the dongle leaving mid-picture" server_running
+emu replug
+xsetroot -solid '#1e8449'
+check "the next update finds the dongle again" \
+  test "$(log_count "$LOG" 'zv_re_dongle: a dongle found')" -gt "$found_before"
+check "the whole picture is there after a cut transfer" screen_matches_dongle cut
+
+session_stop
+check_log_clean
+
+# A dongle that leaves while the server starts (its first transfer finds it
+# gone) is found by the first update after it is back.
+RAVIX_EMU_FAULTS=unplug:calls=0 session_start replug-start ||
+  { echo "FAIL: the server does not start with the module"; tail -n 30 "$RUN/Xorg.log"; exit 1; }
+check "the failed mode set at start-up is logged" log_has "$LOG" 'RavixDongleInit: ravix dongle set mode failed'
+check "the server runs without the dongle" server_running
+emu replug
+xsetroot -solid '#6c3483'
+check "the first update after the replug finds the dongle" wait_for_line "$LOG" 'zv_re_dongle: a dongle found'
+check "the dongle gets the mode" dongle_in_mode 1024x768
+check "the dongle shows the screen" screen_matches_dongle late
+session_stop
+check_log_clean
+
+finish
