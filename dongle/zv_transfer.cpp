@@ -165,9 +165,14 @@ int zvDoOverlay(zv_device *device) {
   const int x = uint16_t(device->req_x);
   const int y = uint16_t(device->req_y);
 
-  // The picture starts one line above the window's top line.
+  // The overlay engine reads each window line from the buffer line above it, so the picture
+  // starts one line above the window's top line. A window on the screen's top line would so be
+  // written before the buffer, into the frame's last line for buffer 1, and the desktop's bottom
+  // line would show video: its buffer starts one line later (in whole 4-byte units) instead.
+  uint32_t start = base;
+  if (y == 0) start = (base + 3u * uint32_t(device->frame_width) + 3u) & ~3u;
   const uint32_t address =
-      base + uint32_t(3 * ((int64_t(y) - 1) * device->frame_width + x));
+      start + uint32_t(3 * ((int64_t(y) - 1) * device->frame_width + x));
   int rc = zvZorvek_VGA_TX_Cmd(device, address, device->req_src_width, device->req_src_height,
                                device->req_dst_width, device->req_dst_height,
                                device->req_scale_x, device->req_scale_y, device->req_format,
@@ -181,7 +186,7 @@ int zvDoOverlay(zv_device *device) {
     xf86Msg(X_ERROR, "KVQ: %s: overlay data phase error\n", "zvDoOverlay");
     return rc;
   }
-  rc = zvZorvek_VGA_Overlay_Cmd(device, base / 4, uint16_t(x),
+  rc = zvZorvek_VGA_Overlay_Cmd(device, start / 4, uint16_t(x),
                                 uint16_t(y), uint16_t(x + device->req_dst_width - 1),
                                 uint16_t(y + device->req_dst_height - 1), nullptr, key,
                                 device->overlay_toggle);
