@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "desktop/XserverDesktop.h"
 #include "dongle/ravix_geometry.h"
@@ -67,7 +68,15 @@ void processChanges(VNCServerST* s) {
     const bool wanted = conn.renderedCursorWanted(&conn);
     if (tracker.isEmpty(&tracker) && !(wanted && s->renderedCursorStale)) return;
 
-    ScopedRegion toSend(tracker.changed.unite(&tracker.changed, &tracker.copied));
+    // Changed and copied areas are sent alike, as their union. With nothing
+    // copied (the tracker records copies as changes) that union is the
+    // changed area itself, which is sent without making a copy of it.
+    std::optional<ScopedRegion> united;
+    const Region* toSend = &tracker.changed;
+    if (!tracker.copied.isEmpty(&tracker.copied)) {
+        united.emplace(tracker.changed.unite(&tracker.changed, &tracker.copied));
+        toSend = united->get();
+    }
     XserverDesktop* desktop = s->desktop;
     FullFramePixelBuffer& frame = desktop->frame;
     const RavixDongle& dongle = *desktop->dongle;
@@ -80,7 +89,7 @@ void processChanges(VNCServerST* s) {
     const Rect cursorArea{place.x1, image.y1, image.x2, image.y2};
     // The update covers the cursor on the dongle's picture whenever the
     // widened bounding box that the dongle shows meets the cursor.
-    const Rect sent = dongleSentArea(toSend->boundingRect(toSend.get()), dongle);
+    const Rect sent = dongleSentArea(toSend->boundingRect(toSend), dongle);
     const bool rebuild = s->renderedCursorStale || !rect_is_empty(rect_intersect(sent, cursorArea));
 
     ManagedPixelBuffer& rendered = s->renderedCursor;
@@ -89,7 +98,7 @@ void processChanges(VNCServerST* s) {
         s->renderedCursorOrigin = Point{place.x1, place.y1};
     }
 
-    desktop->grabRegion(desktop, toSend.get());
+    desktop->grabRegion(desktop, toSend);
 
     if (rebuild) {
         const Point origin = s->renderedCursorOrigin;
