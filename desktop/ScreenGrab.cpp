@@ -1,15 +1,30 @@
 // Reading the screen into the frame copy, scan line by scan line, and
 // handing the area read to the dongle.
 #include <algorithm>
-#include <memory>
 
 #include "desktop/XserverDesktop.h"
 #include "xsrv.h"
 
 namespace {
 
-struct XfreeDeleter {
-    void operator()(void* p) const { Xfree(p); }
+// The rectangles of the region being grabbed. Drawing reports a handful
+// at a time, and those stay on the stack; a longer list is allocated.
+class RectList {
+public:
+    explicit RectList(int n)
+        : rects_(n <= kOnStack ? onStack_ : static_cast<Rect*>(Xalloc(sizeof(Rect) * size_t(n)))) {}
+    ~RectList() {
+        if (rects_ != onStack_) Xfree(rects_);
+    }
+    RectList(const RectList&) = delete;
+    RectList& operator=(const RectList&) = delete;
+
+    Rect* get() const { return rects_; }
+
+private:
+    static constexpr int kOnStack = 16;
+    Rect onStack_[kOnStack];
+    Rect* rects_;
 };
 
 // Reports that the module's own screen reads cause are not changes.
@@ -57,8 +72,8 @@ void grabRegion(XserverDesktop* desktop, const Region* region) {
 
     const int n = RegionNumRects(region);
     if (n <= 0) return;
-    std::unique_ptr<Rect, XfreeDeleter> rects(static_cast<Rect*>(Xalloc(sizeof(Rect) * size_t(n))));
-    if (!rects) return;
+    const RectList rects(n);
+    if (!rects.get()) return;
     region->listRects(region, rects.get());
 
     const int width = desktop->frame.width, height = desktop->frame.height;
