@@ -29,8 +29,9 @@ void hookGC(GCPtr gc) {
 // The frame copy has to hold every pixel of the screen: when the new screen
 // is wider or taller than the frame copy, a new one takes its place, as
 // wide and as tall as the larger of the two in each direction (a frame copy
-// never shrinks). A screen with fewer pixels in all but one direction would
-// otherwise be read past the frame copy's rows or its end.
+// never shrinks). A screen with fewer pixels but a greater width or height
+// would otherwise be read past the ends of the frame copy's rows or past
+// the end of the frame copy.
 void fitFrameCopy(XserverDesktop* desktop, int screenWidth, int screenHeight) {
     FullFramePixelBuffer& frame = desktop->frame;
     if (screenWidth <= frame.width && screenHeight <= frame.height) return;
