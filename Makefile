@@ -6,15 +6,17 @@
 #   make test-i386   - module, host, emulator and their tests built for 32-bit x86
 #   make test-fuzz   - short libFuzzer runs of the configuration edits and the EDID decoder
 #   make nightly     - the soak and the random-input runs at nightly size, sanitized
+#   make test-xorg   - the module in a real Xorg 21.1 with real clients (docs/xorg.md)
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 I386_BUILD ?= build-i386
 FUZZ_BUILD ?= build-fuzz
+XORG_BUILD ?= build-xorg
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
 .PHONY: deps configure build test demo bench clean \
-        build-asan test-asan test-i386 test-fuzz nightly
+        build-asan test-asan test-i386 test-fuzz nightly test-xorg
 
 deps:
 	bash scripts/install-deps.sh
@@ -54,6 +56,13 @@ test-fuzz: deps
 
 nightly: build-asan
 	cd $(ASAN_BUILD) && RAVIX_NIGHTLY=1 ctest --output-on-failure -L 'soak|hostile'
+
+# The Xorg build brings its own emulator to preload; its session tests skip
+# when Xorg cannot start here (not root, no Xorg).
+test-xorg: deps
+	cmake -S . -B $(XORG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVIX_PLATFORM=xorg
+	cmake --build $(XORG_BUILD) -j$(JOBS)
+	cd $(XORG_BUILD) && ctest --output-on-failure -j$(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(I386_BUILD) $(FUZZ_BUILD) demo-out

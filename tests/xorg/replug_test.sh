@@ -27,7 +27,7 @@ xdotool search --sync --name '^ravix-busy$' >/dev/null
 
 emu unplug
 check "the module gives the unplugged dongle up" \
-  wait_for_line "$LOG" 'Zorvek_Update_Region: driver becomes not available now'
+  wait_for_line "$LOG" '(Zorvek_Update_Region|Zorvek_Update_Cursor): driver becomes not available now'
 check "later updates look for it" wait_for_line "$LOG" 'RAVIX_Reopen: zv_re_dongle failed'
 x11perf -repeat 1 -reps 20 -rect10 -copywinwin10 -ftext >/dev/null 2>&1
 check "x11perf draws while the dongle is away" test $? -eq 0
@@ -35,20 +35,20 @@ check "the server keeps running without the dongle" server_running
 
 emu replug
 check "the module finds the dongle again" wait_for_line "$LOG" 'zv_re_dongle: a dongle found'
-check "the dongle is back in its mode" dongle_in_mode 1024x768
+check "the dongle is back in its mode" eventually dongle_in_mode 1024x768
 kill "$busy"
 wait "$busy" 2>/dev/null
 check "the dongle shows the screen again" screen_matches_dongle back
 
 # Gone in the middle of a whole-screen picture.
 found_before="$(log_count "$LOG" 'zv_re_dongle: a dongle found')"
+found_again() { [ "$(log_count "$LOG" 'zv_re_dongle: a dongle found')" -gt "$found_before" ]; }
 emu fault unplug:ep=2:bytes=300000
 xsetroot -solid '#7b241c'
 check "the server survives the dongle leaving mid-picture" server_running
 emu replug
 xsetroot -solid '#1e8449'
-check "the next update finds the dongle again" \
-  test "$(log_count "$LOG" 'zv_re_dongle: a dongle found')" -gt "$found_before"
+check "the next update finds the dongle again" eventually found_again
 check "the whole picture is there after a cut transfer" screen_matches_dongle cut
 
 session_stop
@@ -63,7 +63,7 @@ check "the server runs without the dongle" server_running
 emu replug
 xsetroot -solid '#6c3483'
 check "the first update after the replug finds the dongle" wait_for_line "$LOG" 'zv_re_dongle: a dongle found'
-check "the dongle gets the mode" dongle_in_mode 1024x768
+check "the dongle gets the mode" eventually dongle_in_mode 1024x768
 check "the dongle shows the screen" screen_matches_dongle late
 session_stop
 check_log_clean

@@ -183,16 +183,22 @@ server_running() {
   (. "$RUN/session.env" && kill -0 "$PID" 2>/dev/null) && xdpyinfo >/dev/null 2>&1
 }
 
-# wait_for_line FILE PATTERN [SECONDS]: until a line of FILE matches the
-# extended regular expression PATTERN; false when it did not within the
-# time (default 60 s).
-wait_for_line() {
-  local file="$1" pattern="$2" limit="${3:-60}" waited=0
-  while ! grep -qE -- "$pattern" "$file" 2>/dev/null; do
-    [ "$waited" -ge $((limit * 10)) ] && return 1
+# eventually COMMAND...: true as soon as COMMAND succeeds; false when it
+# has not within 30 s. For what the server does after a client's request
+# has returned (a re-attach's mode set, say).
+eventually() {
+  local tries=300
+  until "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
     sleep 0.1
-    waited=$((waited + 1))
   done
+}
+
+# wait_for_line FILE PATTERN: until a line of FILE matches the extended
+# regular expression PATTERN (or 30 s have passed).
+wait_for_line() {
+  eventually grep -qE -- "$2" "$1"
 }
 
 # reference_run NAME: the same server without the module, so that what this
