@@ -226,3 +226,39 @@ TEST_F(GCOperations, DrawTheirPixelsInsideTheCompositeClip) {
 }
 
 }  // namespace
+
+namespace {
+
+// Thin lines at any slope: both ends drawn, one pixel per step along the
+// longer axis, nothing outside the segment's box.
+TEST_F(GCOperations, ThinSegmentsStayInTheirBoxAndReachBothEnds) {
+    start(40, 30);
+    GCPtr gc = gcWith(kWhite);
+    unsigned seed = 7;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int(seed >> 16) % n;
+    };
+    for (int i = 0; i < 200; ++i) {
+        const xSegment s = {INT16(next(40)), INT16(next(30)), INT16(next(40)), INT16(next(30))};
+        SCOPED_TRACE(testing::Message() << s.x1 << "," << s.y1 << " to " << s.x2 << "," << s.y2);
+        x15host::fillFramebuffer(0, 0, 40, 30, 0);
+        ASSERT_EQ(x15host::polySegment(&root()->drawable, gc, {s}), Success);
+        int drawn = 0, outside = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                if (x15host::readPixel(x, y) != kWhite) continue;
+                ++drawn;
+                if (x < std::min(s.x1, s.x2) || x > std::max(s.x1, s.x2) || y < std::min(s.y1, s.y2) ||
+                    y > std::max(s.y1, s.y2))
+                    ++outside;
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(drawn, std::max(std::abs(s.x2 - s.x1), std::abs(s.y2 - s.y1)) + 1);
+        EXPECT_EQ(x15host::readPixel(s.x1, s.y1), kWhite);
+        EXPECT_EQ(x15host::readPixel(s.x2, s.y2), kWhite);
+    }
+    x15host::freeGC(gc);
+}
+
+}  // namespace

@@ -23,12 +23,6 @@ protected:
     DrawablePtr rootDrawable() { return &root()->drawable; }
 };
 
-// "Hi" with the baseline at y 12: 7 rows standing on it.
-const Picture kHi = {"................", "................", "................", "................",
-                     "................", ".#...#...#......", ".#...#..........", ".#...#..##......",
-                     ".#####...#......", ".#...#...#......", ".#...#...#......", ".#...#..###.....",
-                     "................", "................", "................", "................"};
-
 TEST_F(Text, PolyTextDrawsGlyphsAndReturnsThePen) {
     const FontPtr f = x15host::builtinFont();
     EXPECT_EQ(gc->font, f) << "every GC starts with the built-in font";
@@ -37,7 +31,7 @@ TEST_F(Text, PolyTextDrawsGlyphsAndReturnsThePen) {
     int end = 0;
     ASSERT_EQ(x15host::polyText8(rootDrawable(), gc, 1, 12, "Hi", &end), Success);
     EXPECT_EQ(end, 13);
-    EXPECT_EQ(screenPicture(kRGBW), kHi);
+    EXPECT_EQ(screenPicture(kRGBW), kHiAt1x12);
 }
 
 TEST_F(Text, TwoByteCodesAndMissingCharacters) {
@@ -48,7 +42,7 @@ TEST_F(Text, TwoByteCodesAndMissingCharacters) {
     EXPECT_EQ(end, 13);
     ASSERT_EQ(x15host::polyText8(rootDrawable(), gc, 20, 12, std::string("\x01", 1), &end), Success);
     EXPECT_EQ(end, 26);
-    EXPECT_EQ(screenPicture(kRGBW), kHi);
+    EXPECT_EQ(screenPicture(kRGBW), kHiAt1x12);
 }
 
 // The box runs from the font's ascent above the baseline to its descent

@@ -72,6 +72,7 @@ void close() {
     resetAtoms();
     resetPrivates();
     resetLoader();
+    releaseRender();
     st.screens.clear();
     st.faults = Faults{};
     st.started = false;

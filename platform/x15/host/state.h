@@ -85,6 +85,7 @@ void resetMainLoop();
 void resetTimers();
 void resetAtoms();
 void resetResources();
+void releaseRender();
 
 // Registers a resource for LookupIDByType.
 void addResource(XID id, RESTYPE type, pointer value);

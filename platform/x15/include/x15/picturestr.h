@@ -44,6 +44,20 @@ typedef struct _GlyphList {
 #define PictOpSrc 1
 #define PictOpOver 3
 
+/* Picture formats: bits per pixel, type, then the alpha, red, green and blue
+ * channel sizes, a nibble each. */
+#define PICT_FORMAT(bpp, type, a, r, g, b) \
+    (((CARD32)(bpp) << 24) | ((type) << 16) | ((a) << 12) | ((r) << 8) | ((g) << 4) | (b))
+#define PICT_TYPE_A 1
+#define PICT_TYPE_ARGB 2
+#define PICT_a8r8g8b8 PICT_FORMAT(32, PICT_TYPE_ARGB, 8, 8, 8, 8)
+#define PICT_x8r8g8b8 PICT_FORMAT(32, PICT_TYPE_ARGB, 0, 8, 8, 8)
+#define PICT_r5g6b5 PICT_FORMAT(16, PICT_TYPE_ARGB, 0, 5, 6, 5)
+#define PICT_r3g3b2 PICT_FORMAT(8, PICT_TYPE_ARGB, 0, 3, 3, 2)
+#define PICT_a8 PICT_FORMAT(8, PICT_TYPE_A, 8, 0, 0, 0)
+#define PICT_a1 PICT_FORMAT(1, PICT_TYPE_A, 1, 0, 0, 0)
+#define PictTypeDirect 1
+
 typedef void (*CompositeProcPtr)(CARD8 op, PicturePtr pSrc, PicturePtr pMask, PicturePtr pDst,
                                  INT16 xSrc, INT16 ySrc, INT16 xMask, INT16 yMask, INT16 xDst,
                                  INT16 yDst, CARD16 width, CARD16 height);
