@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # x11perf in a real Xorg with the mirror loaded against the same server
-# without it, both running at once and the tests alternating between them:
+# without it, both running at once and every test alternating between them
+# for a few rounds:
 #
 #   bench/x11perf_compare.sh [--build DIR] [--headlines FILE] [--tests "rect10 ..."]
 #
 # The mirror's server preloads the dongle emulator as a null sink
 # (RAVIX_EMU_WIRE=null, no transfer log), so what is measured is the
-# module's work on the server's thread, not the wire. Prints one row per
-# test and appends "x11perf_ratio_<test>: <mirror / reference>" to FILE.
+# module's work on the server's thread, not the wire. Each round measures
+# both servers, in turns of order; a row gives the median rates and the
+# median of the rounds' ratios, which is appended to FILE as
+# "x11perf_ratio_<test>: <mirror / reference>".
 #
 # The module is built against the Xorg SDK in DIR-xorg (or
 # $RAVIX_BENCH_XORG_BUILD). Needs root, Xorg with the dummy driver and
@@ -19,7 +22,7 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="build"
 headlines=""
 tests="rect10 seg10 ftext copywinwin10 putimage10"
-repeat="${RAVIX_BENCH_X11PERF_REPEAT:-3}"
+rounds="${RAVIX_BENCH_X11PERF_ROUNDS:-2}"
 seconds="${RAVIX_BENCH_X11PERF_TIME:-2}"
 
 while [ $# -gt 0 ]; do
@@ -74,26 +77,41 @@ headers() {
   bash "$session" ctl --run "$runs/mirror" status | sed -n 's/.* headers=\([0-9]*\).*/\1/p'
 }
 
-# Operations per second of one x11perf test: its last rate, the average of
-# the repetitions.
+# Operations per second of one run of an x11perf test.
 rate() {
-  DISPLAY="$(display_of "$1")" x11perf -repeat "$repeat" -time "$seconds" "-$2" 2>/dev/null |
+  DISPLAY="$(display_of "$1")" x11perf -repeat 1 -time "$seconds" "-$2" 2>/dev/null |
     sed -n 's/.*(\([0-9.]*\)\/sec).*/\1/p' | tail -n 1
+}
+
+median() {
+  printf '%s\n' "$@" | sort -g |
+    awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else if (NR) printf "%.6g\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 printf '%-14s %14s %14s %8s %12s\n' test reference/s mirror/s ratio blocks_sent
 lines=()
 for t in $tests; do
-  before="$(headers)"
-  mirror="$(rate mirror "$t")"
-  sent=$(( $(headers) - before ))
-  reference="$(rate reference "$t")"
-  if [ -z "$mirror" ] || [ -z "$reference" ]; then
+  mirrors=() references=() ratios=()
+  sent=0
+  for ((round = 0; round < rounds; round++)); do
+    # The server that goes first changes every round (mirror, reference,
+    # reference, mirror, ...), so that a drift of the machine's speed
+    # favours neither.
+    if [ $((round % 2)) -eq 1 ]; then r="$(rate reference "$t")"; fi
+    before="$(headers)"
+    m="$(rate mirror "$t")"
+    sent=$((sent + $(headers) - before))
+    if [ $((round % 2)) -eq 0 ]; then r="$(rate reference "$t")"; fi
+    [ -n "$m" ] && [ -n "$r" ] || continue
+    mirrors+=("$m") references+=("$r")
+    ratios+=("$(awk -v m="$m" -v r="$r" 'BEGIN { printf "%.3f", m / r }')")
+  done
+  if [ ${#ratios[@]} -eq 0 ]; then
     echo "x11perf: -$t gave no rate"
     continue
   fi
-  ratio="$(awk -v m="$mirror" -v r="$reference" 'BEGIN { printf "%.3f", m / r }')"
-  printf '%-14s %14s %14s %8s %12s\n' "$t" "$reference" "$mirror" "$ratio" "$sent"
+  ratio="$(printf '%.3f' "$(median "${ratios[@]}")")"
+  printf '%-14s %14s %14s %8s %12s\n' "$t" "$(median "${references[@]}")" "$(median "${mirrors[@]}")" "$ratio" "$sent"
   if [ "$sent" -le 0 ]; then
     echo "x11perf: the mirror sent nothing to the dongle while -$t drew; its drawing is not mirrored yet"
     continue
