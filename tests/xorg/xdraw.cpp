@@ -321,11 +321,12 @@ const Kind* findKind(const std::string& name) {
     return nullptr;
 }
 
-// Waits until the window is shown (its first exposure).
-void waitExposed(Display* dpy, Window window) {
+// Waits until the window is mapped; its background has been painted by
+// then. (An exposure would never come for a window off the screen.)
+void waitMapped(Display* dpy, Window window) {
     XEvent event;
-    do XWindowEvent(dpy, window, ExposureMask, &event);
-    while (event.type != Expose);
+    do XWindowEvent(dpy, window, StructureNotifyMask, &event);
+    while (event.type != MapNotify);
 }
 
 int draw(Display* dpy, const Kind& kind, int x, int y) {
@@ -334,7 +335,7 @@ int draw(Display* dpy, const Kind& kind, int x, int y) {
     attributes.background_pixel = colour(dpy, screen, "dark slate gray");
     attributes.border_pixel = colour(dpy, screen, "light gray");
     attributes.override_redirect = True;
-    attributes.event_mask = ExposureMask;
+    attributes.event_mask = StructureNotifyMask;
     Window window =
         XCreateWindow(dpy, RootWindow(dpy, screen), x, y, kWidth, kHeight, 3, CopyFromParent, InputOutput,
                       CopyFromParent, CWBackPixel | CWBorderPixel | CWOverrideRedirect | CWEventMask, &attributes);
@@ -344,7 +345,7 @@ int draw(Display* dpy, const Kind& kind, int x, int y) {
                                        colour(dpy, screen, "black"), colour(dpy, screen, "khaki"));
     XMapWindow(dpy, child);
     XMapWindow(dpy, window);
-    waitExposed(dpy, window);
+    waitMapped(dpy, window);
 
     Target target{dpy, window, XCreateGC(dpy, window, 0, nullptr), screen};
     kind.draw(target);
