@@ -4,8 +4,6 @@
 // plus its wire time, and the wire idles while the host grabs and stages.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 
 #include "BenchMirror.h"
@@ -67,18 +65,20 @@ BENCHMARK(FullFrameStreamSleeping)->UseRealTime()->MinTime(1.0)->Unit(benchmark:
 // The mode set of 1024 x 768 x 32 (index 22) as the re-attach and the start
 // send it: register traffic, the pauses (really slept) and the clear of the
 // whole frame at the modelled wire rate.
-// The pauses the mode set asks for, summed, and then slept.
+// The pauses the mode set asks for, summed, and then slept by the
+// module's own sleep.
 double requestedPauseSeconds = 0;
+zv::SleepFunction moduleSleep = nullptr;
 void countedSleep(unsigned microseconds) {
     requestedPauseSeconds += microseconds * 1e-6;
-    usleep(microseconds);
+    moduleSleep(microseconds);
 }
 
 void ModeSet(benchmark::State& state) {
     bench::Mirror& m = bench::Mirror::get();
     m.useWire(bench::modelledWire());
     requestedPauseSeconds = 0;
-    const zv::SleepFunction previous = zv::setSleepFunction(countedSleep);
+    moduleSleep = zv::setSleepFunction(countedSleep);
     bench::ModelledClock clock;
     double wire = 0;
     for (auto _ : state) {
@@ -89,7 +89,7 @@ void ModeSet(benchmark::State& state) {
         wire += clock.wireSeconds();
         if (rc != 0) state.SkipWithError("the mode set failed");
     }
-    zv::setSleepFunction(previous);
+    zv::setSleepFunction(moduleSleep);
     state.counters["wire_ms"] = wire / double(state.iterations()) * 1e3;
     state.counters["pauses_ms"] = requestedPauseSeconds / double(state.iterations()) * 1e3;
     m.clearLog();
