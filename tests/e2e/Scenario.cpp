@@ -3,6 +3,7 @@
 #include "tests/e2e/Scenario.h"
 
 #include "x15host/host.h"
+#include "x15host/render.h"
 
 namespace e2e {
 namespace {
@@ -102,6 +103,35 @@ void text(Desk& d) {
     x15host::pushPixels(d.gc(0xFF00FF), bitmap, a, 24, 24, 380, 60);
 }
 
+// Translucent and opaque compositing onto windows, and onto a pixmap that
+// is then copied to a window.
+void render(Desk& d) {
+    PicturePtr red = d.picture(x15host::createSolidPicture(0x80800000));
+    x15host::composite(PictOpOver, red, nullptr, d.picture(x15host::createPicture(drawableOf(d.a))), 0, 0, 0, 0, 150,
+                       100, 200, 120);
+    PixmapPtr tile = d.pixmap(40, 30);
+    x15host::polyFillRect(&tile->drawable, d.gc(0xFFD080), {rect(0, 0, 40, 30)});
+    x15host::polyFillRect(&tile->drawable, d.gc(0x305020), {rect(5, 5, 10, 20)});
+    PicturePtr tilePicture = d.picture(x15host::createPicture(&tile->drawable, nullptr, true));
+    x15host::composite(PictOpSrc, tilePicture, nullptr, d.picture(x15host::createPicture(drawableOf(d.c))), 0, 0, 0,
+                       0, 100, 120, 130, 70);
+    PixmapPtr offscreen = d.pixmap(60, 40);
+    x15host::composite(PictOpSrc, red, nullptr, d.picture(x15host::createPicture(&offscreen->drawable)), 0, 0, 0, 0,
+                       0, 0, 60, 40);
+    x15host::copyArea(&offscreen->drawable, drawableOf(d.b), d.gc(0), 0, 0, 60, 40, 250, 200);
+}
+
+// Text glyphs, one run straight and one through a mask, with a source
+// position of its own.
+void renderGlyphs(Desk& d) {
+    std::vector<GlyphPtr> word;
+    for (char ch : std::string("Render")) word.push_back(x15host::textGlyph(ch));
+    PicturePtr blue = d.picture(x15host::createSolidPicture(0xFF2040C0));
+    PicturePtr onB = d.picture(x15host::createPicture(drawableOf(d.b)));
+    x15host::compositeGlyphs(PictOpOver, blue, onB, nullptr, 11, 7, {{20, 60, word}, {10, 14, word}});
+    x15host::compositeGlyphs(PictOpOver, blue, onB, x15host::pictFormat(PICT_a8), 0, 0, {{40, 120, word}});
+}
+
 void moveWindow(Desk& d) { x15host::moveWindow(d.b, 200, 380); }
 
 void restack(Desk& d) {
@@ -129,6 +159,7 @@ void unmap(Desk& d) { x15host::unmapWindow(d.b); }
 }  // namespace
 
 Desk::~Desk() {
+    for (PicturePtr p : pictures_) x15host::freePicture(p);
     for (GCPtr g : gcs_) x15host::freeGC(g);
     for (PixmapPtr p : pixmaps_) x15host::destroyPixmap(p);
     for (CursorPtr c : cursors_) x15host::freeCursor(c);
@@ -153,6 +184,11 @@ GCPtr Desk::bitmapGC() {
     x15host::changeGC(g, GCForeground, v);
     gcs_.push_back(g);
     return g;
+}
+
+PicturePtr Desk::picture(PicturePtr made) {
+    pictures_.push_back(made);
+    return made;
 }
 
 PixmapPtr Desk::pixmap(int width, int height, int depth) {
@@ -186,6 +222,8 @@ std::vector<Step> desktopSteps() {
         {"fills, polygons, arcs and spans", fillsAndArcs},
         {"images, area and plane copies", imagesAndCopies},
         {"text, glyphs and pushed pixels", text},
+        {"Render compositing", render},
+        {"Render glyphs", renderGlyphs},
         {"window moved", moveWindow},
         {"windows restacked", restack},
         {"window resized", resize},

@@ -1,6 +1,6 @@
 // A scripted desktop on the host screen: windows drawn with every core GC
-// operation, moved, restacked, resized and unmapped, text, a cursor that
-// moves and changes shape. Each step is what one or a few client requests
+// operation and with Render, moved, restacked, resized and unmapped, text,
+// a cursor that moves and changes shape. Each step is what one or a few client requests
 // do; after each, the mirror must show the screen. The module must be
 // running on the host (the extension initialised) before the first step.
 #pragma once
@@ -27,6 +27,8 @@ public:
     // A GC for depth-1 pixmaps, drawing ones.
     GCPtr bitmapGC();
     PixmapPtr pixmap(int width, int height, int depth = 0);
+    // Keeps a picture to free it with the desk.
+    PicturePtr picture(PicturePtr made);
     // A cursor of w x h whose source and mask are patterns made from seed.
     CursorPtr cursor(int width, int height, int xhot, int yhot, unsigned seed);
 
@@ -35,6 +37,7 @@ public:
 private:
     std::vector<GCPtr> gcs_;
     std::vector<PixmapPtr> pixmaps_;
+    std::vector<PicturePtr> pictures_;
     std::vector<CursorPtr> cursors_;
 };
 
