@@ -60,9 +60,14 @@ extern "C" int PutImage(RavixDongle* dongle, ScrnInfoPtr pScrn, short, short, sh
     }
     if (scaleX > kMaxShrink || scaleY > kMaxShrink || scaleX == 0 || scaleY == 0) return Success;
 
-    zv_command command =
-        zvOverlayCommand(drw_x + ravix::offsetX(dongle), drw_y + ravix::offsetY(dongle), drw_w, drw_h, format, width,
-                         height, buf, dongle->colorKey, int(scaleX), int(scaleY));
+    // A window that does not lie wholly on the dongle's picture (dragged past an edge of the
+    // screen, or anywhere outside it) is not shown: its picture would go to an address the
+    // transfer header's three bytes cannot hold, and wrap onto the desktop.
+    const int x = drw_x + ravix::offsetX(dongle), y = drw_y + ravix::offsetY(dongle);
+    if (x < 0 || y < 0 || x + drw_w > dongle->dstWidth || y + drw_h > dongle->dstHeight) return Success;
+
+    zv_command command = zvOverlayCommand(x, y, drw_w, drw_h, format, width, height, buf, dongle->colorKey,
+                                          int(scaleX), int(scaleY));
     if (zv_ioctl(dongle->handle, 0, &command) != 0) {
         xf86Msg(X_ERROR, "%s: xv ioctl error\n", kWho);
         dongle->unavailable = 1;

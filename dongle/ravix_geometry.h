@@ -33,6 +33,10 @@ constexpr bool withinSendLimits(int x, int y, int w, int h) {
 // What a region update sends for [x1, x2) x [y1, y2) of a source picture of
 // srcWidth x srcHeight. Unless exact, the rectangle is widened to even sizes
 // and at least kMinSendWidth columns, and moved back inside the picture.
+// Columns are cut to the picture's width before the rectangle is moved, as
+// lines are: a rectangle as wide as the picture or wider (a screen of odd
+// width, a desktop wider than the screen's mode) is sent from the picture's
+// left edge instead of being moved past it and refused.
 constexpr SendRect fitRegion(int x1, int x2, int y1, int y2, bool exact, int srcWidth, int srcHeight) {
     int w = x2 - x1, h = y2 - y1, x = x1, y = y1;
     if (!exact) {
@@ -40,8 +44,8 @@ constexpr SendRect fitRegion(int x1, int x2, int y1, int y2, bool exact, int src
         if (w % 2) ++w;
         if (h % 2) ++h;
         if (w < kMinSendWidth) w = kMinSendWidth;
-        if (x + w > srcWidth) x = srcWidth - w;
         if (w > srcWidth) w = srcWidth;
+        if (x + w > srcWidth) x = srcWidth - w;
         if (h > srcHeight) h = srcHeight;
         if (y + h > srcHeight) y = srcHeight - h;
     }

@@ -173,11 +173,22 @@ public:
         gc_ = x15host::createGC(x15host::screen());
     }
 
+    // Random bits as a pixel of the screen's depth.
+    static uint32_t screenPixel(uint32_t bits) {
+        const int depth = x15host::screen()->rootDepth;
+        return depth >= 24 ? bits & 0xFFFFFF : bits & ((1u << depth) - 1);
+    }
+
     // ---- the dongle's picture -----------------------------------------------------------------
     // The colour the dongle shows for a screen pixel.
     static emu::Rgb colourOf(uint32_t pixel) {
-        if (x15host::bitsPerPixel() == 16) return colourOf16(uint16_t(pixel));
-        return emu::Rgb{uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)};
+        switch (x15host::bitsPerPixel()) {
+            case 8:  // the dongle's fixed 3-3-2 palette: red in bits 7-5, green 4-2, blue 1-0
+                return emu::Rgb{uint8_t((pixel >> 5 & 7) * 255 / 7), uint8_t((pixel >> 2 & 7) * 255 / 7),
+                                uint8_t((pixel & 3) * 255 / 3)};
+            case 16: return colourOf16(uint16_t(pixel));
+            default: return emu::Rgb{uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)};
+        }
     }
     // A 5-6-5 pixel, its channels widened by repeating their top bits.
     static emu::Rgb colourOf16(uint16_t pixel) {

@@ -67,10 +67,7 @@ protected:
     void TearDown() override { mirror.stop(); }
 
     // ---- the storm's operations --------------------------------------------------------------
-    uint32_t anyPixel() {
-        const uint32_t p = random.bits();
-        return x15host::bitsPerPixel() == 16 ? p & 0xFFFF : p & 0xFFFFFF;
-    }
+    uint32_t anyPixel() { return rig::MirrorRig::screenPixel(random.bits()); }
 
     xRectangle anyRect(int maxSide) {
         const int w = random.between(1, std::min(maxSide, rig::MirrorRig::width()));
