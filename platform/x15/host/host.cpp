@@ -73,6 +73,7 @@ void close() {
     resetPrivates();
     resetLoader();
     releaseRender();
+    resetXv();
     st.screens.clear();
     st.faults = Faults{};
     st.started = false;

@@ -86,6 +86,7 @@ void resetTimers();
 void resetAtoms();
 void resetResources();
 void releaseRender();
+void resetXv();
 
 // Registers a resource for LookupIDByType.
 void addResource(XID id, RESTYPE type, pointer value);

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "x15host/font.h"
+#include "x15host/render.h"
 #include "x15host/requests.h"
 #include "x15host/windows.h"
+#include "x15host/xv.h"
 #include "xsrv.h"
 
 namespace x15host {
@@ -31,8 +33,9 @@ struct Config {
     int virtualY = 0;
     int numScreens = 1;         // 1 .. MAXSCREENS
     bool render = false;        // screens carry a Render picture screen record
-    bool xv = false;            // screens carry an Xv screen record (no adaptors yet)
+    bool xv = false;            // screens carry an Xv screen record
     bool realClock = false;     // GetTimeInMillis follows the monotonic clock
+    std::vector<XvAdaptorConfig> xvAdaptors;  // the Xv record's adaptors (none by default)
 };
 
 // Failures the host can be told to produce, for the error paths of a module.
