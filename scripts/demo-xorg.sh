@@ -33,12 +33,11 @@ for tool in Xorg xwd xdotool xsetroot xterm xclock xeyes; do
   command -v "$tool" >/dev/null || cannot_run "$tool is not installed"
 done
 
-if [ ! -e "$build/module/libravixclone.so" ] || [ ! -e "$build/tests/xorg/ravix-xwd" ]; then
-  echo "demo-xorg: building the Xorg platform in $build"
-  { cmake -S "$repo" -B "$build" -DRAVIX_PLATFORM=xorg &&
-    cmake --build "$build" -j"$(nproc)" --target ravixclone usbemu ravix-emu-ctl ravix-xwd; } >"$out/xorg-build.log" 2>&1 ||
-    cannot_run "the Xorg platform does not build here (see $out/xorg-build.log)"
-fi
+# Configured once, then brought up to date on every run (cheap when nothing changed).
+echo "demo-xorg: building the Xorg platform in $build"
+{ { [ -e "$build/CMakeCache.txt" ] || cmake -S "$repo" -B "$build" -DRAVIX_PLATFORM=xorg; } &&
+  cmake --build "$build" -j"$(nproc)" --target ravixclone usbemu ravix-emu-ctl ravix-xwd; } >"$out/xorg-build.log" 2>&1 ||
+  cannot_run "the Xorg platform does not build here (see $out/xorg-build.log)"
 xwdtool="$build/tests/xorg/ravix-xwd"
 
 "$session" start --run "$run" --build "$build" >"$out/xorg-session.txt" 2>&1 ||

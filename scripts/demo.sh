@@ -5,14 +5,17 @@
 # log). Called by `make demo` as: bash scripts/demo.sh BUILD_DIR [STEP]
 #
 # Steps:
+#   auto  a real Xorg session when one can start here, else the host (default)
+#   xorg  a small desktop in a real Xorg 21.1 with the module and the emulated
+#         dongle preloaded (scripts/demo-xorg.sh; needs root and Xorg)
 #   host  the scripted desktop in the software X server host, the module
-#         loaded by the host's loader (the default)
+#         loaded by the host's loader
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${1:-build}"
 case "$BUILD" in /*) ;; *) BUILD="$ROOT/$BUILD" ;; esac
-STEP="${2:-host}"
+STEP="${2:-auto}"
 OUT="$ROOT/demo-out"
 
 # Windows drawn with every core GC operation, moved, restacked, resized and
@@ -27,7 +30,25 @@ run_host_scenario() {
   "$demo" "$module" "$OUT"
 }
 
+# demo-xorg.sh exits 2 when Xorg cannot run here; the host scenario then
+# shows the same mirror in the software X server.
+run_xorg_scenario() {
+  mkdir -p "$OUT"
+  bash "$ROOT/scripts/demo-xorg.sh" "$OUT" "$ROOT/build-xorg"
+}
+
 case "$STEP" in
+  auto)
+    rc=0
+    run_xorg_scenario || rc=$?
+    if [ "$rc" -eq 2 ]; then
+      echo "demo: no real Xorg session here; running the mirror in the host instead"
+      run_host_scenario
+    else
+      exit "$rc"
+    fi
+    ;;
+  xorg) run_xorg_scenario ;;
   host) run_host_scenario ;;
-  *) echo "demo: unknown step '$STEP' (host)" >&2; exit 2 ;;
+  *) echo "demo: unknown step '$STEP' (auto, xorg, host)" >&2; exit 2 ;;
 esac
