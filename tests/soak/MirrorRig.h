@@ -129,9 +129,10 @@ public:
         GCPtr gc = gcWith(pixel);
         gc->ops->PolySegment(root(), gc, int(lines.size()), lines.data());
     }
-    void copyArea(int sx, int sy, int w, int h, int dx, int dy) {
-        GCPtr gc = gcWith(0);
-        gc->ops->CopyArea(root(), root(), gc, sx, sy, w, h, dx, dy);
+    void copyArea(int sx, int sy, int w, int h, int dx, int dy) { copyArea(gcWith(0), sx, sy, w, h, dx, dy); }
+    // As the server's request does: the region of exposures it returns is the caller's.
+    static void copyArea(GCPtr gc, int sx, int sy, int w, int h, int dx, int dy) {
+        if (RegionPtr exposed = gc->ops->CopyArea(root(), root(), gc, sx, sy, w, h, dx, dy)) miRegionDestroy(exposed);
     }
     // A ZPixmap image of w x h pixels in the screen's format.
     void putImage(int x, int y, int w, int h, const std::vector<uint8_t>& pixels) {
