@@ -37,6 +37,23 @@ namespace {
     std::exit(1);
 }
 
+// A 16 x 16 cursor: an outlined square, as small pointer shapes are.
+CursorPtr squareCursor() {
+    constexpr int kSize = 16;
+    constexpr size_t kStride = 4;  // bitmap rows are padded to 32 bits
+    std::vector<uint8_t> source(kStride * kSize, 0), mask(kStride * kSize, 0);
+    for (int y = 0; y < kSize; ++y) {
+        const bool edge = y == 0 || y == kSize - 1;
+        source[y * kStride] = edge ? 0xFF : 0x01;
+        source[y * kStride + 1] = edge ? 0xFF : 0x80;
+        mask[y * kStride] = 0xFF;
+        mask[y * kStride + 1] = 0xFF;
+    }
+    const uint16_t black[3] = {0, 0, 0};
+    const uint16_t white[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+    return x15host::createCursor(kSize, kSize, 0, 0, source, mask, black, white);
+}
+
 }  // namespace
 
 Mirror::Mirror() {
@@ -65,7 +82,10 @@ Mirror::Mirror() {
     useWire(nullSink());
     reportChanged(0, 0, kWidth, kHeight);
     if (ravixCloneDongle.unavailable) fail("the dongle did not take the first picture");
-    clearLog();
+    cursor_ = squareCursor();
+    ravixCloneDesktop.setCursorImage(&ravixCloneDesktop, cursor_);
+    moveSprite(kCursorX, kCursorY);
+    x15host::clearLog();
 }
 
 Mirror& Mirror::get() {
@@ -76,6 +96,12 @@ Mirror& Mirror::get() {
 void Mirror::useWire(const emu::Wire& wire) {
     emu::setWire(wire);
     emu::resetWireTime();
+    x15host::clearLog();
+}
+
+void Mirror::moveSprite(int x, int y) {
+    x15host::moveSprite(x, y);
+    ravixCloneDesktop.trackCursor(&ravixCloneDesktop);
 }
 
 void Mirror::reportChanged(int x1, int y1, int x2, int y2) {
@@ -94,8 +120,6 @@ void Mirror::repaint(uint32_t seed) {
 uint8_t* Mirror::screenPixels() const { return x15host::framebuffer(); }
 uint8_t* Mirror::frameCopy() const { return ravixCloneDesktop.frame.data; }
 uint8_t* Mirror::staging() const { return stageBuffer; }
-
-void Mirror::clearLog() { x15host::clearLog(); }
 
 uint64_t dataEndpointBytes(const emu::Device& device) {
     const emu::Stats s = device.stats();

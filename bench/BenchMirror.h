@@ -1,6 +1,7 @@
 // The mirror the benchmarks drive: the module's desktop and dongle objects
 // over a host X screen of 1024 x 768 at 32 bits per pixel and one emulated
-// dongle, built once per process as the start-up sequence builds it.
+// dongle, built once per process as the start-up sequence builds it, with a
+// 16 x 16 cursor on the screen at (500, 300).
 #pragma once
 #include <chrono>
 #include <cstddef>
@@ -18,6 +19,9 @@ constexpr int kBytesPerPixel = 4;
 constexpr size_t kFrameBytes = size_t(kWidth) * kHeight * kBytesPerPixel;
 // Mode index of 1024 x 768 at 32 bits per pixel.
 constexpr unsigned kModeIndex = 22;
+// Where the cursor rests; no benchmark's small update comes near it.
+constexpr int kCursorX = 500;
+constexpr int kCursorY = 300;
 
 // A wire that takes no time and a dongle that accepts pixel data without
 // decoding it: what is left is the host's own cost.
@@ -31,16 +35,19 @@ emu::Wire sleepingWire();
 class Mirror {
 public:
     // The mirror, built on first use: host screen painted, dongle plugged
-    // and in its mode, the whole screen sent once. The emulator keeps no
-    // transfer log.
+    // and in its mode, the cursor shown, the whole screen sent once. The
+    // emulator keeps no transfer log.
     static Mirror& get();
 
     XserverDesktop* desktop() const { return &ravixCloneDesktop; }
     RavixDongle* dongle() const { return &ravixCloneDongle; }
     emu::Device device() const { return device_; }
 
-    // Sets the wire and forgets the wire time so far.
+    // Sets the wire; forgets the wire time and the module's log so far.
     void useWire(const emu::Wire& wire);
+    // Moves the sprite and lets the desktop see it, as the block handler
+    // does.
+    void moveSprite(int x, int y);
     // Reports [x1, x2) x [y1, y2) as changed, as a drawing hook does; with
     // no deferral the update goes out before this returns.
     void reportChanged(int x1, int y1, int x2, int y2);
@@ -51,12 +58,11 @@ public:
     uint8_t* screenPixels() const;
     uint8_t* frameCopy() const;
     uint8_t* staging() const;
-    // Forgets the module's log lines.
-    void clearLog();
 
 private:
     Mirror();
     emu::Device device_;
+    CursorPtr cursor_ = nullptr;
 };
 
 // Bytes that went out on the data endpoint, headers included.

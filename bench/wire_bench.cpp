@@ -92,7 +92,6 @@ void ModeSet(benchmark::State& state) {
     zv::setSleepFunction(moduleSleep);
     state.counters["wire_ms"] = wire / double(state.iterations()) * 1e3;
     state.counters["pauses_ms"] = requestedPauseSeconds / double(state.iterations()) * 1e3;
-    m.clearLog();
 }
 BENCHMARK(ModeSet)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 

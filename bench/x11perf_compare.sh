@@ -16,14 +16,17 @@
 # $RAVIX_BENCH_XORG_BUILD). Needs root, Xorg with the dummy driver and
 # x11perf; without them, or when the mirror does not start or sends
 # nothing while x11perf draws, it says so and appends nothing.
+# RAVIX_BENCH_X11PERF_ROUNDS (default 3) and RAVIX_BENCH_X11PERF_TIME
+# (seconds per x11perf run, default 1) set the length; x11perf adds about
+# 5 s of its own to every run.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="build"
 headlines=""
 tests="rect10 seg10 ftext copywinwin10 putimage10"
-rounds="${RAVIX_BENCH_X11PERF_ROUNDS:-2}"
-seconds="${RAVIX_BENCH_X11PERF_TIME:-2}"
+rounds="${RAVIX_BENCH_X11PERF_ROUNDS:-3}"
+seconds="${RAVIX_BENCH_X11PERF_TIME:-1}"
 
 while [ $# -gt 0 ]; do
   case "$1" in
