@@ -62,8 +62,10 @@ bool start() {
 
 void close() {
     State& st = state();
-    // As at server exit: extensions close down first, then the screens close
-    // (the module's wrappers still run), and the modules are unloaded last.
+    // As at server exit: the clients' resources go first, extensions close
+    // down, then the screens close (the module's wrappers still run), and the
+    // modules are unloaded last.
+    releaseScript();
     resetExtensions();
     if (st.started) closeScreens();
     resetMainLoop();

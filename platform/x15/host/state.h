@@ -86,6 +86,7 @@ void resetTimers();
 void resetAtoms();
 void resetResources();
 void releaseRender();
+void releaseScript();
 void resetXv();
 
 // Registers a resource for LookupIDByType.
