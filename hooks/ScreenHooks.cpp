@@ -8,6 +8,7 @@
 #include "dongle/zv_driver.h"
 #include "hooks/HookRegion.h"
 #include "hooks/Unwrapped.h"
+#include "hooks/XvHandOff.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ Bool ravixCloneHooksInit(ScreenPtr screen) {
 }
 
 // The picture members keep their wrappers: the picture screen goes with
-// the screen.
+// the screen. The Xv records get back what the hand-off changed, for the Xv
+// layer's own close.
 RVX_CLOSE_SCREEN_PROTO(ravixCloneCloseScreen) {
     RavixCloneScreenRec* rec = ravixCloneScreenRecOf(pScreen);
     pScreen->CloseScreen = rec->CloseScreen;
@@ -94,6 +96,7 @@ RVX_CLOSE_SCREEN_PROTO(ravixCloneCloseScreen) {
     pScreen->StoreColors = rec->StoreColors;
     pScreen->DisplayCursor = rec->DisplayCursor;
     pScreen->BlockHandler = rec->BlockHandler;
+    ravix::undoXvHandOff(pScreen);
 
     XserverDesktop* desktop = rec->desktop;
     XserverDesktopFree(desktop);

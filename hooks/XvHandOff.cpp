@@ -9,6 +9,16 @@
 namespace {
 
 const char kInitXV[] = "InitXV";
+
+// What the hand-off changed in the screen's Xv records, given back when the
+// screen closes.
+struct HandOff {
+    XvScreenPtr xv;
+    XvAdaptorPtr adaptors;  // the screen's adaptor list as found
+    int count;
+    XvAdaptorPtr primary;
+};
+HandOff handOff;
 // Room for two image records; more YUY2 records get room for all of them.
 constexpr unsigned long kImageListBytes = 256;
 
@@ -87,6 +97,7 @@ void InitXV(RavixDongle* dongle, ScreenPtr screen) {
 
     driver->PutImage = ravixCloneXvPutImage;
     driver->StopVideo = ravixCloneXvStopVideo;
+    handOff = HandOff{xv, xv->pAdaptors, xv->nAdaptors, primary};
     xv->pAdaptors = primary;
     xv->nAdaptors = 1;
 }
@@ -105,3 +116,21 @@ int ravixCloneXvPutImage(ScrnInfoPtr pScrn, short src_x, short src_y, short drw_
 void ravixCloneXvStopVideo(ScrnInfoPtr pScrn, pointer data, Bool exit) { gRavixExtXv.StopVideo(pScrn, data, exit); }
 
 }  // extern "C"
+
+namespace ravix {
+
+void undoXvHandOff(ScreenPtr screen) {
+    if (!handOff.xv || dixLookupPrivate(&screen->devPrivates, XvGetScreenKey()) != handOff.xv) return;
+    XvAdaptorPtr primary = handOff.primary;
+    if (primary->pImages != gRavixExtXv.images) Xfree(primary->pImages);
+    primary->pImages = gRavixExtXv.images;
+    primary->nImages = gRavixExtXv.count;
+    XvAdaptorRecPrivatePtr driver = driverOf(primary);
+    driver->PutImage = gRavixExtXv.PutImage;
+    driver->StopVideo = gRavixExtXv.StopVideo;
+    handOff.xv->pAdaptors = handOff.adaptors;
+    handOff.xv->nAdaptors = handOff.count;
+    handOff = HandOff{};
+}
+
+}  // namespace ravix

@@ -31,3 +31,14 @@ int ravixCloneXvPutImage(ScrnInfoPtr pScrn, short src_x, short src_y, short drw_
 // The driver's StopVideo; the dongle is not told.
 void ravixCloneXvStopVideo(ScrnInfoPtr pScrn, pointer data, Bool exit);
 }
+
+namespace ravix {
+// Gives the screen's Xv layer back its adaptor list, the primary adaptor's
+// image list and driver functions, as the screen closes. The Xv layer frees
+// the adaptor list it made and every listed adaptor's images when its own
+// close runs: with the narrowed list it would free a pointer into the middle
+// of its array (the primary adaptor need not be the first) and never its
+// other adaptors or the image list it made. Nothing when there was no
+// hand-off on this screen.
+void undoXvHandOff(ScreenPtr screen);
+}  // namespace ravix

@@ -18,9 +18,10 @@ case "$BUILD" in /*) ;; *) BUILD="$ROOT/$BUILD" ;; esac
 STEP="${2:-auto}"
 OUT="$ROOT/demo-out"
 
-# Windows drawn with every core GC operation, moved, restacked, resized and
-# unmapped, text, and a cursor that moves and changes shape; prints whether
-# the dongle's picture agrees with the screen and fails when it does not.
+# Windows drawn with every core GC operation and with Render, a short video
+# clip, windows moved, restacked, resized and unmapped, text, and a cursor
+# that moves and changes shape; prints whether the dongle's picture agrees
+# with the screen and fails when it does not.
 run_host_scenario() {
   local demo="$BUILD/tests/e2e/ravix-demo" module="$BUILD/module/libravixclone.so"
   for f in "$demo" "$module"; do

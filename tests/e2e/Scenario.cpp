@@ -4,8 +4,12 @@
 
 #include "x15host/host.h"
 #include "x15host/render.h"
+#include "x15host/xv.h"
 
 namespace e2e {
+
+const xRectangle kVideo = {40, 40, 160, 120};
+
 namespace {
 
 xRectangle rect(int x, int y, int w, int h) { return xRectangle{INT16(x), INT16(y), CARD16(w), CARD16(h)}; }
@@ -132,6 +136,23 @@ void renderGlyphs(Desk& d) {
     x15host::compositeGlyphs(PictOpOver, blue, onB, x15host::pictFormat(PICT_a8), 0, 0, {{40, 120, word}});
 }
 
+// A short video clip in window C. The colour key is painted where the
+// video shows through a GC, as the Xv layer's helpers paint it.
+void videoClip(Desk& d) {
+    x15host::polyFillRect(drawableOf(d.c), d.gc(kVideoKey), {rect(kVideo.x, kVideo.y, kVideo.width, kVideo.height)});
+    std::vector<unsigned char> frame(x15host::xvImageSize(FOURCC_YUY2, kVideo.width, kVideo.height));
+    for (int f = 0; f < 4; ++f) {
+        for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint8_t(i % 2 ? 128 + 40 * f : (i / 2 + 8 * f) & 0xFF);
+        x15host::XvPutImageArgs a;
+        a.srcW = a.drwW = a.width = kVideo.width;
+        a.srcH = a.drwH = a.height = kVideo.height;
+        a.drwX = kVideo.x;
+        a.drwY = kVideo.y;
+        a.buf = frame.data();
+        x15host::xvPutImage(drawableOf(d.c), a);
+    }
+}
+
 void moveWindow(Desk& d) { x15host::moveWindow(d.b, 200, 380); }
 
 void restack(Desk& d) {
@@ -146,15 +167,17 @@ void showCursor(Desk& d) {
     x15host::moveSprite(500, 400);
 }
 
-void moveCursor(Desk&) { x15host::moveSprite(530, 300); }
+void moveCursor(Desk&) { x15host::moveSprite(470, 280); }
 
 void changeCursor(Desk& d) { x15host::setCursor(d.cursor(24, 20, 12, 10, 7)); }
 
 void drawUnderTheCursor(Desk& d) {
-    x15host::polyFillRect(drawableOf(d.a), d.gc(0x00FFFF), {rect(440, 230, 60, 40)});
+    x15host::polyFillRect(drawableOf(d.a), d.gc(0x00FFFF), {rect(380, 200, 60, 60)});
 }
 
 void unmap(Desk& d) { x15host::unmapWindow(d.b); }
+
+void remap(Desk& d) { x15host::mapWindow(d.b); }
 
 }  // namespace
 
@@ -213,6 +236,17 @@ CursorPtr Desk::cursor(int width, int height, int xhot, int yhot, unsigned seed)
     return c;
 }
 
+x15host::Config desktopConfig() {
+    x15host::Config c;
+    c.render = true;
+    c.xv = true;
+    x15host::XvAdaptorConfig overlay;
+    overlay.name = "scripted overlay";
+    overlay.paintsColorKey = false;  // the scenario paints it through a GC
+    c.xvAdaptors = {overlay};
+    return c;
+}
+
 std::vector<Step> desktopSteps() {
     using Run = void (*)(Desk&);
     const std::pair<const char*, Run> steps[] = {
@@ -227,11 +261,13 @@ std::vector<Step> desktopSteps() {
         {"window moved", moveWindow},
         {"windows restacked", restack},
         {"window resized", resize},
+        {"window unmapped", unmap},
+        {"window mapped again", remap},
+        {"video clip", videoClip},
         {"cursor shown", showCursor},
         {"cursor moved", moveCursor},
         {"cursor shape changed", changeCursor},
         {"drawing under the cursor", drawUnderTheCursor},
-        {"window unmapped", unmap},
     };
     std::vector<Step> out;
     for (const auto& [name, run] : steps)

@@ -1,6 +1,6 @@
 // A scripted desktop on the host screen: windows drawn with every core GC
-// operation and with Render, moved, restacked, resized and unmapped, text,
-// a cursor that moves and changes shape. Each step is what one or a few client requests
+// operation and with Render, a short video clip, moved, restacked, resized
+// and unmapped, text, a cursor that moves and changes shape. Each step is what one or a few client requests
 // do; after each, the mirror must show the screen. The module must be
 // running on the host (the extension initialised) before the first step.
 #pragma once
@@ -8,9 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "x15host/host.h"
 #include "xsrv.h"
 
 namespace e2e {
+
+// The host the desktop needs: Render, and Xv with one overlay adaptor.
+x15host::Config desktopConfig();
+
+// Where the video clip shows, in window C, and its colour key: the key the
+// mirror's hand-off gives the primary adaptor.
+extern const xRectangle kVideo;
+constexpr uint32_t kVideoKey = 0;
 
 // The desktop's windows, GCs, pixmaps and cursors. Windows go with the
 // host when it closes; the rest is freed here.

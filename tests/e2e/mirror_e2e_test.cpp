@@ -14,6 +14,7 @@
 #include "tests/e2e/MirrorPicture.h"
 #include "tests/e2e/Scenario.h"
 #include "x15host/host.h"
+#include "x15host/xv.h"
 #include "x15host/log.h"
 
 namespace {
@@ -26,10 +27,7 @@ protected:
         emu::reset();
         device = emu::plug();
         x15host::clearLog();
-        x15host::Config c;
-        c.render = true;
-        c.xv = true;
-        x15host::configure(c);
+        x15host::configure(e2e::desktopConfig());
         ASSERT_TRUE(x15host::start());
         ravixCloneDesktop = XserverDesktop{};
         ravixCloneDongle = RavixDongle{};
@@ -69,6 +67,27 @@ TEST_F(MirrorEndToEnd, EveryStepOfTheDesktopShowsOnTheDongle) {
     }
     EXPECT_EQ(x15host::logCount("ASSERTION"), 0);
     EXPECT_EQ(x15host::logCount("not available"), 0);
+}
+
+// The clip goes to the dongle's overlay, keyed, over the window's place.
+TEST_F(MirrorEndToEnd, TheVideoClipShowsInTheDonglesOverlay) {
+    for (const e2e::Step& step : e2e::desktopSteps()) {
+        step.run(*desk);
+        if (step.name == "video clip") break;
+    }
+    const emu::Overlay o = device.overlay();
+    EXPECT_TRUE(o.on);
+    EXPECT_TRUE(o.keyed);
+    const int x = desk->c->drawable.x + e2e::kVideo.x, y = desk->c->drawable.y + e2e::kVideo.y;
+    EXPECT_EQ(o.left, x);
+    EXPECT_EQ(o.top, y);
+    EXPECT_EQ(o.right, x + e2e::kVideo.width - 1);
+    EXPECT_EQ(o.bottom, y + e2e::kVideo.height - 1);
+    int pictures = 0;
+    for (const x15host::XvCall& c : x15host::xvCalls()) pictures += c.kind == x15host::XvCall::PutImage;
+    EXPECT_EQ(pictures, 4) << "every frame also reached the adaptor's driver";
+    EXPECT_NE(device.monitor().at(x + 5, y + 5), device.frame().at(x + 5, y + 5))
+        << "the monitor shows the video where the frame shows the key";
 }
 
 struct ModeCase {

@@ -22,10 +22,7 @@ int main(int argc, char** argv) {
 
     emu::reset();
     const emu::Device device = emu::plug();
-    x15host::Config config;
-    config.render = true;
-    config.xv = true;
-    x15host::configure(config);
+    x15host::configure(e2e::desktopConfig());
     if (!x15host::start()) {
         fputs("ravix-demo: the host screen cannot be built\n", stderr);
         return 1;

@@ -76,11 +76,6 @@ protected:
         xv->pAdaptors = adaptors.data();
         x15host::clearLog();
     }
-    void TearDown() override {
-        if (adaptors[1].pImages != images[1].data())
-            Xfree(adaptors[1].pImages);
-        HooksTest::TearDown();
-    }
 
     void setImages(int adaptor, std::vector<XvImageRec> list) {
         images[size_t(adaptor)] = std::move(list);
@@ -192,6 +187,22 @@ TEST_F(XvHandOff, WithoutAColourKeyAdaptorNothingChanges) {
     EXPECT_EQ(drivers[0].PutImage, driverPutImage);
     EXPECT_EQ(drivers[1].PutImage, driverPutImage);
     EXPECT_EQ(dongle->xvAdaptor, nullptr);
+}
+
+// At the screen's close the Xv layer finds its records as it made them, to
+// free them itself.
+TEST_F(XvHandOff, TheScreensCloseGivesTheXvRecordsBack) {
+    secondAcceptsTheColorKey();
+    setImages(1, {image(FOURCC_YV12, 1), image(FOURCC_YUY2, 2)});
+    InitXV(dongle, screen());
+    ASSERT_EQ(adaptors[1].nImages, 1);
+    screen()->CloseScreen(0, screen());
+    EXPECT_EQ(xv->pAdaptors, adaptors.data());
+    EXPECT_EQ(xv->nAdaptors, kAdaptors);
+    EXPECT_EQ(adaptors[1].pImages, images[1].data());
+    EXPECT_EQ(adaptors[1].nImages, 2);
+    EXPECT_EQ(drivers[1].PutImage, driverPutImage);
+    EXPECT_EQ(drivers[1].StopVideo, driverStopVideo);
 }
 
 using NoXv = HooksTest;
