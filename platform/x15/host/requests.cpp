@@ -164,46 +164,50 @@ int copyPlane(DrawablePtr src, DrawablePtr dst, GCPtr gc, int sx, int sy, int w,
 
 const std::vector<BoxRec>& lastGraphicsExposures() { return graphicsExposures(); }
 
-int polyPoint(DrawablePtr d, GCPtr gc, int mode, const std::vector<DDXPointRec>& points) {
-    if (mode != CoordModeOrigin && mode != CoordModePrevious) return BadValue;
+namespace {
+
+bool validMode(int mode) { return mode == CoordModeOrigin || mode == CoordModePrevious; }
+
+// A request with one list of items for an operation of the GC's ops.
+template <typename Op, typename T>
+int listRequest(DrawablePtr d, GCPtr gc, Op GCOps::*op, std::vector<T> items) {
     if (int rc = prepare(d, gc)) return rc;
-    auto p = points;
-    gc->ops->PolyPoint(d, gc, mode, static_cast<int>(p.size()), p.data());
+    (gc->ops->*op)(d, gc, static_cast<int>(items.size()), items.data());
     return Success;
+}
+
+// The same for a point list in a coordinate mode.
+template <typename Op>
+int pointRequest(DrawablePtr d, GCPtr gc, Op GCOps::*op, int mode, std::vector<DDXPointRec> points) {
+    if (!validMode(mode)) return BadValue;
+    if (int rc = prepare(d, gc)) return rc;
+    (gc->ops->*op)(d, gc, mode, static_cast<int>(points.size()), points.data());
+    return Success;
+}
+
+}  // namespace
+
+int polyPoint(DrawablePtr d, GCPtr gc, int mode, const std::vector<DDXPointRec>& points) {
+    return pointRequest(d, gc, &GCOps::PolyPoint, mode, points);
 }
 
 int polyLine(DrawablePtr d, GCPtr gc, int mode, const std::vector<DDXPointRec>& points) {
-    if (mode != CoordModeOrigin && mode != CoordModePrevious) return BadValue;
-    if (int rc = prepare(d, gc)) return rc;
-    auto p = points;
-    gc->ops->Polylines(d, gc, mode, static_cast<int>(p.size()), p.data());
-    return Success;
+    return pointRequest(d, gc, &GCOps::Polylines, mode, points);
 }
 
 int polySegment(DrawablePtr d, GCPtr gc, const std::vector<xSegment>& segments) {
-    if (int rc = prepare(d, gc)) return rc;
-    auto s = segments;
-    gc->ops->PolySegment(d, gc, static_cast<int>(s.size()), s.data());
-    return Success;
+    return listRequest(d, gc, &GCOps::PolySegment, segments);
 }
 
 int polyRectangle(DrawablePtr d, GCPtr gc, const std::vector<xRectangle>& rects) {
-    if (int rc = prepare(d, gc)) return rc;
-    auto r = rects;
-    gc->ops->PolyRectangle(d, gc, static_cast<int>(r.size()), r.data());
-    return Success;
+    return listRequest(d, gc, &GCOps::PolyRectangle, rects);
 }
 
-int polyArc(DrawablePtr d, GCPtr gc, const std::vector<xArc>& arcs) {
-    if (int rc = prepare(d, gc)) return rc;
-    auto a = arcs;
-    gc->ops->PolyArc(d, gc, static_cast<int>(a.size()), a.data());
-    return Success;
-}
+int polyArc(DrawablePtr d, GCPtr gc, const std::vector<xArc>& arcs) { return listRequest(d, gc, &GCOps::PolyArc, arcs); }
 
 int fillPoly(DrawablePtr d, GCPtr gc, int shape, int mode, const std::vector<DDXPointRec>& points) {
     if (shape != Complex && shape != Nonconvex && shape != Convex) return BadValue;
-    if (mode != CoordModeOrigin && mode != CoordModePrevious) return BadValue;
+    if (!validMode(mode)) return BadValue;
     if (int rc = prepare(d, gc)) return rc;
     auto p = points;
     gc->ops->FillPolygon(d, gc, shape, mode, static_cast<int>(p.size()), p.data());
@@ -211,17 +215,11 @@ int fillPoly(DrawablePtr d, GCPtr gc, int shape, int mode, const std::vector<DDX
 }
 
 int polyFillRect(DrawablePtr d, GCPtr gc, const std::vector<xRectangle>& rects) {
-    if (int rc = prepare(d, gc)) return rc;
-    auto r = rects;
-    gc->ops->PolyFillRect(d, gc, static_cast<int>(r.size()), r.data());
-    return Success;
+    return listRequest(d, gc, &GCOps::PolyFillRect, rects);
 }
 
 int polyFillArc(DrawablePtr d, GCPtr gc, const std::vector<xArc>& arcs) {
-    if (int rc = prepare(d, gc)) return rc;
-    auto a = arcs;
-    gc->ops->PolyFillArc(d, gc, static_cast<int>(a.size()), a.data());
-    return Success;
+    return listRequest(d, gc, &GCOps::PolyFillArc, arcs);
 }
 
 namespace {

@@ -81,27 +81,25 @@ std::vector<int> Args::integersFrom(size_t i, size_t group) {
     return out;
 }
 
+uint32_t Args::colourArgb(const std::string& colour) {
+    uint32_t v = 0;
+    if (!parseArgb(colour, &v)) fail("not a colour: \"" + colour + "\"");
+    return v;
+}
+
 uint32_t Args::pixel(const std::string& colour) {
     if (colour.rfind("0x", 0) == 0) {
         char* end = nullptr;
         const unsigned long v = strtoul(colour.c_str() + 2, &end, 16);
         if (colour.size() > 2 && !*end) return static_cast<uint32_t>(v);
     }
-    uint32_t argb = 0;
-    if (!parseArgb(colour, &argb)) {
-        fail("not a colour: \"" + colour + "\"");
-        return 0;
-    }
+    const uint32_t argb = colourArgb(colour);
     const auto c16 = [argb](int shift) { return static_cast<uint16_t>((argb >> shift & 0xFF) * 0x101); };
     return pixelFor(c16(16), c16(8), c16(0));
 }
 
 uint32_t Args::argb(const std::string& colour) {
-    uint32_t v = 0;
-    if (!parseArgb(colour, &v)) {
-        fail("not a colour: \"" + colour + "\"");
-        return 0;
-    }
+    const uint32_t v = colourArgb(colour);
     const uint32_t a = v >> 24;
     const auto pre = [&](int shift) { return ((v >> shift & 0xFF) * a + 127) / 255 << shift; };
     return a << 24 | pre(16) | pre(8) | pre(0);

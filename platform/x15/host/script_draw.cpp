@@ -103,6 +103,32 @@ std::vector<xArc> arcs(const std::vector<int>& n) {
     return out;
 }
 
+void drawArcs(Args& a, int (*request)(DrawablePtr, GCPtr, const std::vector<xArc>&)) {
+    drawOn(a, [&](DrawablePtr d, GCPtr gc) { return request(d, gc, arcs(a.integersFrom(1, 6))); });
+}
+
+void drawText(Args& a, bool image) {
+    drawOn(a, [&](DrawablePtr d, GCPtr gc) {
+        const int x = a.integer(1), y = a.integer(2);
+        const std::string& text = a.word(3);
+        return image ? imageText8(d, gc, x, y, text) : polyText8(d, gc, x, y, text);
+    });
+}
+
+// copy SRC DST SX SY W H DX DY, and copy-plane with a PLANE after them.
+void copyCommand(Args& a, bool plane) {
+    DrawablePtr src = a.drawable(0);
+    a.need(plane ? 9 : 8);
+    const std::vector<int> n = a.integersFrom(2, plane ? 7 : 6);
+    if (a.failed()) return;
+    Args dst(a.line(), {a.command(), a.word(1)}, {});
+    drawOn(dst, [&](DrawablePtr d, GCPtr gc) {
+        if (plane) return copyPlane(src, d, gc, n[0], n[1], n[2], n[3], n[4], n[5], static_cast<unsigned long>(n[6]));
+        return copyArea(src, d, gc, n[0], n[1], n[2], n[3], n[4], n[5]);
+    });
+    if (dst.failed()) a.fail(dst.error());
+}
+
 // A generated ZPixmap picture at the drawable's depth: a colour gradient,
 // or 4-pixel squares of the GC's foreground and background.
 std::vector<uint8_t> imageBits(DrawablePtr d, int w, int h, bool checker) {
@@ -238,18 +264,10 @@ void addDrawCommands(CommandTable& t) {
         const int mode = a.flag("relative") ? CoordModePrevious : CoordModeOrigin;
         drawOn(a, [&](DrawablePtr d, GCPtr gc) { return fillPoly(d, gc, Complex, mode, points(a.integersFrom(1, 2))); });
     };
-    t["arc"] = [](Args& a) {
-        drawOn(a, [&](DrawablePtr d, GCPtr gc) { return polyArc(d, gc, arcs(a.integersFrom(1, 6))); });
-    };
-    t["fill-arc"] = [](Args& a) {
-        drawOn(a, [&](DrawablePtr d, GCPtr gc) { return polyFillArc(d, gc, arcs(a.integersFrom(1, 6))); });
-    };
-    t["text"] = [](Args& a) {
-        drawOn(a, [&](DrawablePtr d, GCPtr gc) { return polyText8(d, gc, a.integer(1), a.integer(2), a.word(3)); });
-    };
-    t["image-text"] = [](Args& a) {
-        drawOn(a, [&](DrawablePtr d, GCPtr gc) { return imageText8(d, gc, a.integer(1), a.integer(2), a.word(3)); });
-    };
+    t["arc"] = [](Args& a) { drawArcs(a, polyArc); };
+    t["fill-arc"] = [](Args& a) { drawArcs(a, polyFillArc); };
+    t["text"] = [](Args& a) { drawText(a, false); };
+    t["image-text"] = [](Args& a) { drawText(a, true); };
     t["image"] = [](Args& a) {
         const bool checker = a.flag("checker");
         a.flag("gradient");
@@ -260,26 +278,8 @@ void addDrawCommands(CommandTable& t) {
             return putImage(d, gc, d->depth, x, y, w, h, 0, ZPixmap, bits.data());
         });
     };
-    t["copy"] = [](Args& a) {
-        DrawablePtr src = a.drawable(0);
-        a.need(8);
-        const std::vector<int> n = a.integersFrom(2, 6);
-        if (a.failed()) return;
-        Args dst(a.line(), {a.command(), a.word(1)}, {});
-        drawOn(dst, [&](DrawablePtr d, GCPtr gc) { return copyArea(src, d, gc, n[0], n[1], n[2], n[3], n[4], n[5]); });
-        if (dst.failed()) a.fail(dst.error());
-    };
-    t["copy-plane"] = [](Args& a) {
-        DrawablePtr src = a.drawable(0);
-        a.need(9);
-        const std::vector<int> n = a.integersFrom(2, 7);
-        if (a.failed()) return;
-        Args dst(a.line(), {a.command(), a.word(1)}, {});
-        drawOn(dst, [&](DrawablePtr d, GCPtr gc) {
-            return copyPlane(src, d, gc, n[0], n[1], n[2], n[3], n[4], n[5], static_cast<unsigned long>(n[6]));
-        });
-        if (dst.failed()) a.fail(dst.error());
-    };
+    t["copy"] = [](Args& a) { copyCommand(a, false); };
+    t["copy-plane"] = [](Args& a) { copyCommand(a, true); };
     t["composite"] = compositeCommand;
     t["glyphs"] = glyphsCommand;
 }

@@ -60,6 +60,9 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    // 0xAARRGGBB as written (alpha 0xFF unless given).
+    uint32_t colourArgb(const std::string& colour);
+
     int line_;
     std::vector<std::string> words_;
     std::map<std::string, std::string> options_;

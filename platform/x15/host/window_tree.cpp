@@ -131,21 +131,18 @@ void configureWindow(WindowPtr w, int x, int y, int width, int height) {
     change.finish();
 }
 
-void raiseWindow(WindowPtr w) {
-    if (!w || !w->parent || !w->prevSib) return;
+namespace {
+void restack(WindowPtr w, bool onTop) {
+    if (!w || !w->parent || !(onTop ? w->prevSib : w->nextSib)) return;
     TreeChange change(rootOf(w));
     unlink(w);
-    linkOnTop(w);
+    onTop ? linkOnTop(w) : linkAtBottom(w);
     change.finish();
 }
+}  // namespace
 
-void lowerWindow(WindowPtr w) {
-    if (!w || !w->parent || !w->nextSib) return;
-    TreeChange change(rootOf(w));
-    unlink(w);
-    linkAtBottom(w);
-    change.finish();
-}
+void raiseWindow(WindowPtr w) { restack(w, true); }
+void lowerWindow(WindowPtr w) { restack(w, false); }
 
 void setWindowBackground(WindowPtr w, uint32_t pixel) {
     if (!w) return;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "host_options.h"
 #include "x15host/host.h"
 #include "x15host/log.h"
 
@@ -13,21 +14,6 @@ namespace {
 const char kUsage[] =
     "usage: x15host-run [--depth 8|16|24] [--mode WxH] [--virtual WxH] [--screens N]\n"
     "                   [--steps N] [--step-ms MS] [--log FILE] [--png FILE] MODULE.so\n";
-
-bool parseSize(const char* text, int* w, int* h) { return sscanf(text, "%dx%d", w, h) == 2 && *w >= 0 && *h >= 0; }
-
-bool parseInt(const char* text, int* v) {
-    char* end = nullptr;
-    const long n = strtol(text, &end, 10);
-    if (!*text || *end || n < 0 || n > 1000000) return false;
-    *v = static_cast<int>(n);
-    return true;
-}
-
-int usage() {
-    fputs(kUsage, stderr);
-    return 2;
-}
 
 }  // namespace
 
@@ -39,24 +25,21 @@ int main(int argc, char** argv) {
         const char* a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         bool ok = true;
-        if (!strcmp(a, "--depth") && v) ok = parseInt(v, &config.depth);
-        else if (!strcmp(a, "--mode") && v) ok = parseSize(v, &config.modeWidth, &config.modeHeight);
-        else if (!strcmp(a, "--virtual") && v) ok = parseSize(v, &config.virtualX, &config.virtualY);
-        else if (!strcmp(a, "--screens") && v) ok = parseInt(v, &config.numScreens);
-        else if (!strcmp(a, "--steps") && v) ok = parseInt(v, &steps);
-        else if (!strcmp(a, "--step-ms") && v) ok = parseInt(v, &stepMs);
+        if (const int screen = x15host::screenOption(a, v, &config); screen >= 0) ok = screen > 0;
+        else if (!strcmp(a, "--steps") && v) ok = x15host::parseCount(v, &steps);
+        else if (!strcmp(a, "--step-ms") && v) ok = x15host::parseCount(v, &stepMs);
         else if (!strcmp(a, "--log") && v) logPath = v;
         else if (!strcmp(a, "--png") && v) pngPath = v;
         else if (a[0] != '-' && modulePath.empty()) {
             modulePath = a;
             continue;
         } else {
-            return usage();
+            return x15host::usage(kUsage);
         }
-        if (!ok) return usage();
+        if (!ok) return x15host::usage(kUsage);
         ++i;
     }
-    if (modulePath.empty()) return usage();
+    if (modulePath.empty()) return x15host::usage(kUsage);
 
     std::remove(logPath.c_str());
     x15host::setLogFile(logPath);

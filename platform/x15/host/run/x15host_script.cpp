@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "host_options.h"
 #include "x15host/host.h"
 #include "x15host/log.h"
 #include "x15host/script.h"
@@ -12,16 +13,9 @@
 namespace {
 
 const char kUsage[] =
-    "usage: x15host-script [--depth 8|16|24] [--mode WxH] [--virtual WxH] [--render] [--xv]\n"
+    "usage: x15host-script [--depth 8|16|24] [--mode WxH] [--virtual WxH] [--screens N] [--render] [--xv]\n"
     "                      [--module MODULE.so] [--log FILE] [--out DIR] SCRIPT\n"
     "  --xv gives the screen one overlay adaptor (YUY2, YV12, I420) that takes a colour key.\n";
-
-bool parseSize(const char* text, int* w, int* h) { return sscanf(text, "%dx%d", w, h) == 2 && *w >= 0 && *h >= 0; }
-
-int usage() {
-    fputs(kUsage, stderr);
-    return 2;
-}
 
 }  // namespace
 
@@ -32,9 +26,7 @@ int main(int argc, char** argv) {
         const char* a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         bool ok = true, takesValue = true;
-        if (!strcmp(a, "--depth") && v) ok = sscanf(v, "%d", &config.depth) == 1;
-        else if (!strcmp(a, "--mode") && v) ok = parseSize(v, &config.modeWidth, &config.modeHeight);
-        else if (!strcmp(a, "--virtual") && v) ok = parseSize(v, &config.virtualX, &config.virtualY);
+        if (const int screen = x15host::screenOption(a, v, &config); screen >= 0) ok = screen > 0;
         else if (!strcmp(a, "--module") && v) modulePath = v;
         else if (!strcmp(a, "--log") && v) logPath = v;
         else if (!strcmp(a, "--out") && v) outDir = v;
@@ -49,12 +41,12 @@ int main(int argc, char** argv) {
             scriptPath = a;
             takesValue = false;
         } else {
-            return usage();
+            return x15host::usage(kUsage);
         }
-        if (!ok) return usage();
+        if (!ok) return x15host::usage(kUsage);
         if (takesValue) ++i;
     }
-    if (scriptPath.empty()) return usage();
+    if (scriptPath.empty()) return x15host::usage(kUsage);
 
     std::remove(logPath.c_str());
     x15host::setLogFile(logPath);
