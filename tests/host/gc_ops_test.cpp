@@ -39,8 +39,9 @@ const std::vector<OpCase>& cases() {
          rows({{1, ".###"}, {2, "....#####"}})},
         {"SetSpans", nullptr,
          [](DrawablePtr d, GCPtr gc) {
+             // A span of negative width takes no pixels.
              const uint32_t px[] = {kRed, kGreen, kBlue, kBlue};
-             x15host::setSpans(d, gc, px, {{2, 3}, {0, 5}}, {3, 1});
+             x15host::setSpans(d, gc, px, {{2, 3}, {9, 4}, {0, 5}}, {3, -2, 1});
          },
          rows({{3, "..rgb"}, {5, "b"}})},
         {"PolyFillRect", nullptr,

@@ -1,5 +1,6 @@
 // Fill operations: spans, rectangles, polygons and arcs filled with the
 // foreground, and spans of given pixels.
+#include <algorithm>
 #include <cstdlib>
 
 #include "gc_ops.h"
@@ -32,9 +33,10 @@ void opSetSpans(DrawablePtr d, GCPtr gc, char* src, DDXPointPtr points, int* wid
     row.bytesPerPixel = d->bitsPerPixel / 8;
     row.height = 1;
     for (int i = 0; i < n; ++i) {
-        row.width = widths[i];
-        row.stride = paddedRowBytes(widths[i], d->bitsPerPixel);
-        for (int j = 0; j < widths[i]; ++j) p.point(points[i].x + j, points[i].y, row.get(j, 0));
+        // A span of no pixels (or fewer) takes no source bytes.
+        row.width = std::max(widths[i], 0);
+        row.stride = paddedRowBytes(row.width, d->bitsPerPixel);
+        for (int j = 0; j < row.width; ++j) p.point(points[i].x + j, points[i].y, row.get(j, 0));
         row.bits += row.stride;
     }
 }
