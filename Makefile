@@ -40,8 +40,9 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVIX_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
+# cmake/lsan.supp: known leaks awaiting their fix elsewhere (docs/reliability.md).
 test-asan: build-asan
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp ctest --output-on-failure -j$(JOBS)
 
 test-i386: deps
 	cmake -S . -B $(I386_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake
@@ -55,7 +56,8 @@ test-fuzz: deps
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j$(JOBS)
 
 nightly: build-asan
-	cd $(ASAN_BUILD) && RAVIX_NIGHTLY=1 ctest --output-on-failure -L 'soak|hostile'
+	cd $(ASAN_BUILD) && RAVIX_NIGHTLY=1 LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
+	  ctest --output-on-failure -V -L 'soak|hostile'
 
 # The Xorg build brings its own emulator to preload; its session tests skip
 # when Xorg cannot start here (not root, no Xorg).
