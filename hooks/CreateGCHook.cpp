@@ -60,7 +60,7 @@ void followResolution(XserverDesktop* desktop, ScreenPtr screen) {
     fitFrameCopy(desktop, width, height);
     dongle->Zorvek_ReInit(dongle, desktop);
     modeChangePause(kModeChangePauseSeconds);
-    BoxRec whole = box16(0, 0, width, height);
+    BoxRec whole = boxBetween(0, 0, width, height);
     HookRegion area;
     area.initBox(screen, &whole);
     reportChanged(screen, area);

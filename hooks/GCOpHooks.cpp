@@ -3,7 +3,8 @@
 // segments, rectangle outlines and filled rectangles. Each wrapper builds
 // its area before drawing (the drawing may change the arguments), clips it
 // to where the GC can draw, draws through the GC's own ops and reports
-// (WatchedOp.h). Coordinates are the server's 16-bit ones.
+// (WatchedOp.h). Areas keep to the server's 16-bit coordinate range
+// (HookRegion.h).
 #include <algorithm>
 
 #include "hooks/GCHooks.h"
@@ -16,15 +17,8 @@ namespace {
 // Lines widen the area by half their width, rounded down.
 int halfWidth(GCPtr gc) { return gc->lineWidth / 2; }
 
-xRectangle rect16(int x, int y, int w, int h) {
-    return xRectangle{static_cast<INT16>(x), static_cast<INT16>(y), static_cast<CARD16>(w), static_cast<CARD16>(h)};
-}
-
-// The rectangle between two pairs of edges.
-xRectangle edges16(int left, int top, int right, int bottom) {
-    return rect16(left, top, static_cast<short>(right) - static_cast<short>(left),
-                  static_cast<short>(bottom) - static_cast<short>(top));
-}
+// The rectangle of width w and height h at (x, y).
+xRectangle rectAt(long x, long y, long w, long h) { return rectBetween(x, y, x + w, y + h); }
 
 constexpr GCOps makeOps() {
     GCOps o{};
@@ -62,8 +56,8 @@ void ravixClonePutImage(DrawablePtr pDrawable, GCPtr pGC, int depth, int x, int 
     watchDrawing(
         pDrawable, pGC,
         [&](HookRegion& area, ScreenPtr screen) {
-            const int dx = pDrawable->x, dy = pDrawable->y;
-            BoxRec box = box16(dx + x, dy + y, dx + x + w, dy + y + h);
+            const long left = long(pDrawable->x) + x, top = long(pDrawable->y) + y;
+            BoxRec box = boxBetween(left, top, left + w, top + h);
             area.initBox(screen, &box);
         },
         [&] { (*pGC->ops->PutImage)(pDrawable, pGC, depth, x, y, w, h, leftPad, format, pBits); });
@@ -76,19 +70,19 @@ RegionPtr ravixCloneCopyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int 
                              int dstx, int dsty) {
     GCOpScope scope(pDst, pGC);
     ScreenPtr screen = scope.screen();
-    const short toX = static_cast<short>(pDst->x + dstx), toY = static_cast<short>(pDst->y + dsty);
-    const short fromX = static_cast<short>(pSrc->x + srcx), fromY = static_cast<short>(pSrc->y + srcy);
-    const short deltaX = static_cast<short>(toX - fromX), deltaY = static_cast<short>(toY - fromY);
+    const long toX = long(pDst->x) + dstx, toY = long(pDst->y) + dsty;
+    const long fromX = long(pSrc->x) + srcx, fromY = long(pSrc->y) + srcy;
+    const int deltaX = int(toX - fromX), deltaY = int(toY - fromY);
 
     HookRegion copied;
-    BoxRec box = box16(toX, toY, toX + w, toY + h);
+    BoxRec box = boxBetween(toX, toY, toX + w, toY + h);
     copied.initBox(screen, &box);
     copied.clipTo(pGC);
 
     HookRegion source;
     source.initScreen(screen);
     if (pSrc->type == DRAWABLE_WINDOW && pSrc->pScreen == pDst->pScreen) {
-        BoxRec from = box16(fromX, fromY, fromX + w, fromY + h);
+        BoxRec from = boxBetween(fromX, fromY, fromX + w, fromY + h);
         source.setBox(&from);
         source.clipTo(&reinterpret_cast<WindowPtr>(pSrc)->clipList);
         miTranslateRegion(source.reg(), deltaX, deltaY);
@@ -118,18 +112,18 @@ void ravixClonePolyPoint(DrawablePtr pDrawable, GCPtr pGC, int mode, int npt, DD
         [&](HookRegion& area, ScreenPtr screen) {
             xf86Msg(X_ERROR, "%s\n", "ravixClonePolyPoint");
             if (npt <= 0) return;
-            short x = pts[0].x, y = pts[0].y;
-            short minX = x, minY = y, maxX = x, maxY = y;
+            long x = pts[0].x, y = pts[0].y;
+            long minX = x, minY = y, maxX = x, maxY = y;
             for (int i = 1; i < npt; ++i) {
-                x = mode == CoordModePrevious ? static_cast<short>(x + pts[i].x) : pts[i].x;
-                y = mode == CoordModePrevious ? static_cast<short>(y + pts[i].y) : pts[i].y;
+                x = mode == CoordModePrevious ? x + pts[i].x : pts[i].x;
+                y = mode == CoordModePrevious ? y + pts[i].y : pts[i].y;
                 minX = std::min(minX, x);
                 minY = std::min(minY, y);
                 maxX = std::max(maxX, x);
                 maxY = std::max(maxY, y);
             }
-            const int dx = pDrawable->x, dy = pDrawable->y;
-            BoxRec box = box16(dx + minX, dy + minY, dx + maxX + 1, dy + maxY + 1);
+            const long dx = pDrawable->x, dy = pDrawable->y;
+            BoxRec box = boxBetween(dx + minX, dy + minY, dx + maxX + 1, dy + maxY + 1);
             area.initBox(screen, &box);
         },
         [&] { (*pGC->ops->PolyPoint)(pDrawable, pGC, mode, npt, pts); });
@@ -140,11 +134,11 @@ void ravixClonePolySegment(DrawablePtr pDrawable, GCPtr pGC, int nseg, xSegment*
         pDrawable, pGC,
         [&](HookRegion& area, ScreenPtr screen) {
             if (nseg <= 0) return;
-            const int dx = pDrawable->x, dy = pDrawable->y, hw = halfWidth(pGC);
+            const long dx = pDrawable->x, dy = pDrawable->y, hw = halfWidth(pGC);
             buildItemArea<1>(area, screen, nseg, [&](int i, auto add) {
                 const xSegment& s = segs[i];
-                add(edges16(std::min(s.x1, s.x2) + dx - hw, std::min(s.y1, s.y2) + dy - hw,
-                            std::max(s.x1, s.x2) + dx + hw + 1, std::max(s.y1, s.y2) + dy + hw + 1));
+                add(rectBetween(std::min(s.x1, s.x2) + dx - hw, std::min(s.y1, s.y2) + dy - hw,
+                                std::max(s.x1, s.x2) + dx + hw + 1, std::max(s.y1, s.y2) + dy + hw + 1));
             });
         },
         [&] { (*pGC->ops->PolySegment)(pDrawable, pGC, nseg, segs); });
@@ -156,14 +150,14 @@ void ravixClonePolyRectangle(DrawablePtr pDrawable, GCPtr pGC, int nrects, xRect
         pDrawable, pGC,
         [&](HookRegion& area, ScreenPtr screen) {
             if (nrects <= 0) return;
-            const int dx = pDrawable->x, dy = pDrawable->y, hw = halfWidth(pGC), e = 2 * hw + 1;
+            const long dx = pDrawable->x, dy = pDrawable->y, hw = halfWidth(pGC), e = 2 * hw + 1;
             buildItemArea<4>(area, screen, nrects, [&](int i, auto add) {
                 const xRectangle& r = rects[i];
-                const int X = static_cast<short>(r.x + dx), Y = static_cast<short>(r.y + dy);
-                add(rect16(X - hw, Y - hw, r.width + e, e));
-                add(rect16(X - hw, Y - hw, e, r.height + e));
-                add(rect16(X + r.width - hw, Y - hw, e, r.height + e));
-                add(rect16(X - hw, Y + r.height - hw, r.width + e, e));
+                const long X = r.x + dx, Y = r.y + dy;
+                add(rectAt(X - hw, Y - hw, r.width + e, e));
+                add(rectAt(X - hw, Y - hw, e, r.height + e));
+                add(rectAt(X + r.width - hw, Y - hw, e, r.height + e));
+                add(rectAt(X - hw, Y + r.height - hw, r.width + e, e));
             });
         },
         [&] { (*pGC->ops->PolyRectangle)(pDrawable, pGC, nrects, rects); });
@@ -174,9 +168,9 @@ void ravixClonePolyFillRect(DrawablePtr pDrawable, GCPtr pGC, int nrects, xRecta
         pDrawable, pGC,
         [&](HookRegion& area, ScreenPtr screen) {
             if (nrects <= 0) return;
-            const int dx = pDrawable->x, dy = pDrawable->y;
+            const long dx = pDrawable->x, dy = pDrawable->y;
             buildItemArea<1>(area, screen, nrects, [&](int i, auto add) {
-                add(rect16(rects[i].x + dx, rects[i].y + dy, rects[i].width, rects[i].height));
+                add(rectAt(rects[i].x + dx, rects[i].y + dy, rects[i].width, rects[i].height));
             });
         },
         [&] { (*pGC->ops->PolyFillRect)(pDrawable, pGC, nrects, rects); });

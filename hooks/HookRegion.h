@@ -1,6 +1,8 @@
 // The region one hook builds for its drawing request, and the reports that
 // hand it to the desktop of the request's screen.
 #pragma once
+#include <algorithm>
+#include <climits>
 #include <type_traits>
 
 #include "region/RegionHelper.h"
@@ -55,8 +57,21 @@ auto drawThenReport(ScreenPtr screen, const HookRegion& area, Draw draw) {
     }
 }
 
-// A box in the server's 16-bit coordinates: each edge wraps as a 16-bit
-// value does.
-inline BoxRec box16(int x1, int y1, int x2, int y2) {
-    return BoxRec{static_cast<short>(x1), static_cast<short>(y1), static_cast<short>(x2), static_cast<short>(y2)};
+// Edges are computed in full precision and held to the server's 16-bit
+// coordinate range: drawing that reaches past the range reaches its end, as
+// the server draws it, instead of wrapping round to the other side (where
+// the area would be empty or elsewhere and the drawing never reported).
+// Within the range this is the server's 16-bit arithmetic.
+inline short edge16(long v) { return static_cast<short>(std::clamp<long>(v, SHRT_MIN, SHRT_MAX)); }
+
+inline BoxRec boxBetween(long x1, long y1, long x2, long y2) {
+    return BoxRec{edge16(x1), edge16(y1), edge16(x2), edge16(y2)};
+}
+
+// The X rectangle between two pairs of edges; none of it when they are
+// inverted.
+inline xRectangle rectBetween(long x1, long y1, long x2, long y2) {
+    const short left = edge16(x1), top = edge16(y1), right = edge16(x2), bottom = edge16(y2);
+    return xRectangle{left, top, static_cast<CARD16>(std::max(0, right - left)),
+                      static_cast<CARD16>(std::max(0, bottom - top))};
 }

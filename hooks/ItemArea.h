@@ -4,32 +4,35 @@
 #pragma once
 #include <algorithm>
 #include <array>
-#include <climits>
 
 #include "hooks/HookRegion.h"
 
 constexpr int kItemLimit = 5;
 
-// The smallest box holding every rectangle added, in 16-bit arithmetic.
+// The smallest box holding every rectangle added.
 class BoundingBox {
 public:
     void add(const xRectangle& r) {
-        const short x2 = static_cast<short>(r.x + r.width);
-        const short y2 = static_cast<short>(r.y + r.height);
+        const long x2 = long(r.x) + r.width, y2 = long(r.y) + r.height;
         if (!any_) {
-            box_ = BoxRec{r.x, r.y, x2, y2};
+            x1_ = r.x, y1_ = r.y, x2_ = x2, y2_ = y2;
             any_ = true;
             return;
         }
-        box_.x1 = std::min<short>(box_.x1, r.x);
-        box_.y1 = std::min<short>(box_.y1, r.y);
-        box_.x2 = std::max(box_.x2, x2);
-        box_.y2 = std::max(box_.y2, y2);
+        x1_ = std::min<long>(x1_, r.x);
+        y1_ = std::min<long>(y1_, r.y);
+        x2_ = std::max(x2_, x2);
+        y2_ = std::max(y2_, y2);
     }
     // Null while nothing was added: an empty area.
-    BoxPtr box() { return any_ ? &box_ : nullptr; }
+    BoxPtr box() {
+        if (!any_) return nullptr;
+        box_ = boxBetween(x1_, y1_, x2_, y2_);
+        return &box_;
+    }
 
 private:
+    long x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     BoxRec box_{};
     bool any_ = false;
 };
@@ -51,13 +54,4 @@ void buildItemArea(HookRegion& area, ScreenPtr screen, int count, Parts parts) {
     BoundingBox bounds;
     for (int i = 0; i < count; ++i) parts(i, [&](const xRectangle& r) { bounds.add(r); });
     area.initBox(screen, bounds.box());
-}
-
-// The rectangle between two edges computed in full precision, held to the
-// server's 16-bit coordinate range rather than wrapped.
-inline xRectangle rectBetween(long x1, long y1, long x2, long y2) {
-    auto clamp = [](long v) { return static_cast<short>(std::clamp<long>(v, SHRT_MIN, SHRT_MAX)); };
-    const short left = clamp(x1), top = clamp(y1), right = clamp(x2), bottom = clamp(y2);
-    return xRectangle{left, top, static_cast<CARD16>(std::max(0, right - left)),
-                      static_cast<CARD16>(std::max(0, bottom - top))};
 }

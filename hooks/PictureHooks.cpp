@@ -34,8 +34,8 @@ void ravixCloneComposite(CARD8 op, PicturePtr pSrc, PicturePtr pMask, PicturePtr
     Unwrapped restore(picture->Composite, ravixCloneScreenRecOf(screen)->Composite);
     (*picture->Composite)(op, pSrc, pMask, pDst, xSrc, ySrc, xMask, yMask, xDst, yDst, width, height);
     if (DrawablePtr d = windowOf(pDst)) {
-        const int x = d->x + xDst, y = d->y + yDst;
-        reportBox(screen, box16(x, y, x + width, y + height));
+        const long x = long(d->x) + xDst, y = long(d->y) + yDst;
+        reportBox(screen, boxBetween(x, y, x + width, y + height));
     }
 }
 
@@ -51,18 +51,18 @@ void ravixCloneGlyphs(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr 
     (*picture->Glyphs)(op, pSrc, pDst, maskFormat, xSrc, ySrc, nlist, lists, glyphs);
     DrawablePtr d = windowOf(pDst);
     if (!d || nlist == 0) return;
-    short penX = 0, penY = 0;
+    long penX = 0, penY = 0;
     for (int l = 0; l < nlist; ++l) {
-        penX = static_cast<short>(penX + lists[l].xOff);
-        penY = static_cast<short>(penY + lists[l].yOff);
+        penX += lists[l].xOff;
+        penY += lists[l].yOff;
         for (int g = 0; g < lists[l].len; ++g) {
             GlyphPtr glyph = *glyphs++;
             if (!glyph) continue;
             const xGlyphInfo& info = glyph->info;
-            const int left = penX - info.x + d->x, top = penY - info.y + d->y;
-            reportBox(screen, box16(left, top, left + info.width, top + info.height));
-            penX = static_cast<short>(penX + info.xOff);
-            penY = static_cast<short>(penY + info.yOff);
+            const long left = penX - info.x + d->x, top = penY - info.y + d->y;
+            reportBox(screen, boxBetween(left, top, left + info.width, top + info.height));
+            penX += info.xOff;
+            penY += info.yOff;
         }
     }
 }

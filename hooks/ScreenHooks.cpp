@@ -134,8 +134,7 @@ RegionPtr ravixCloneRestoreAreas(WindowPtr pWin, RegionPtr prgnExposed) {
 void ravixCloneCopyWindow(WindowPtr pWin, DDXPointRec ptOldOrg, RegionPtr prgnSrc) {
     ScreenPtr screen = pWin->drawable.pScreen;
     Unwrapped restore(screen->CopyWindow, recOf(pWin)->CopyWindow);
-    const short dx = static_cast<short>(pWin->drawable.x - ptOldOrg.x);
-    const short dy = static_cast<short>(pWin->drawable.y - ptOldOrg.y);
+    const int dx = pWin->drawable.x - ptOldOrg.x, dy = pWin->drawable.y - ptOldOrg.y;
     HookRegion area;
     area.initCopy(screen, prgnSrc);
     miTranslateRegion(area.reg(), dx, dy);
@@ -150,8 +149,8 @@ void ravixCloneClearToBackground(WindowPtr pWin, int x, int y, int w, int h, Boo
     ScreenPtr screen = pWin->drawable.pScreen;
     Unwrapped restore(screen->ClearToBackground, recOf(pWin)->ClearToBackground);
     const DrawableRec& d = pWin->drawable;
-    const int left = d.x + x, top = d.y + y;
-    BoxRec box = box16(left, top, w ? left + w : d.x + d.width, h ? top + h : d.y + d.height);
+    const long left = long(d.x) + x, top = long(d.y) + y;
+    BoxRec box = boxBetween(left, top, w ? left + w : long(d.x) + d.width, h ? top + h : long(d.y) + d.height);
     HookRegion area;
     area.initBox(screen, &box);
     area.clipTo(&pWin->clipList);

@@ -78,6 +78,27 @@ const OpCase kOpCases[] = {
          gc->ops->PolyPoint(d, gc, CoordModeOrigin, 3, p);
      },
      changed({{20, 30, 31, 41}})},
+    // Items reaching past the 16-bit coordinate space are drawn up to the
+    // screen's edge; their areas reach the end of the space, not round.
+    {"SixFillsOneReachingPastTheCoordinateSpace", 0, 0, 0,
+     [](DrawablePtr d, GCPtr gc) {
+         std::vector<xRectangle> r = fills(5);
+         r.push_back(rect(100, 100, 65535, 10));
+         fillRects(d, gc, r);
+     },
+     changed({{0, 0, 200, 110}})},
+    {"OutlinePastTheCoordinateSpace", 0, 0, 0,
+     [](DrawablePtr d, GCPtr gc) {
+         xRectangle r = rect(100, 50, 65535, 10);
+         gc->ops->PolyRectangle(d, gc, 1, &r);
+     },
+     changed(unionOf({rect(100, 50, 100, 1), rect(100, 50, 1, 11), rect(100, 60, 100, 1)}))},
+    {"PointsUpToTheEndOfTheCoordinateSpace", 0, 0, 0,
+     [](DrawablePtr d, GCPtr gc) {
+         DDXPointRec p[] = {{20, 20}, {32767, 32767}};
+         gc->ops->PolyPoint(d, gc, CoordModeOrigin, 2, p);
+     },
+     changed({{20, 20, 200, 200}})},
     {"ImageBox", 100, 100, 0,
      [](DrawablePtr d, GCPtr gc) {
          std::vector<char> bits(16 * 8 * 4, 0x55);
@@ -138,8 +159,8 @@ TEST_F(GCOps_, DrawingStillHappens) {
     EXPECT_EQ(x15host::readPixel(16, 13), 0u);
 }
 
-// Coordinates near the 16-bit limits wrap as the server's do; nothing is
-// read or written outside the operation's own arguments.
+// Coordinates at the 16-bit limits: nothing is read or written outside the
+// operation's own arguments, and every area stays where the GC can draw.
 TEST_F(GCOps_, CoordinatesAtTheLimitsDoNotCrash) {
     start();
     TestWindow w(1000, 700, 24, 68);
