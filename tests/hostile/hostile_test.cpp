@@ -27,22 +27,10 @@ struct HostileCase {
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
-int colourKey(ScrnInfoPtr, Atom, INT32* value, pointer) {
-    *value = 0x00123456;
-    return Success;
-}
-
 class Hostile : public testing::TestWithParam<HostileCase> {
 protected:
     void SetUp() override {
         mirror.start(rig::MirrorRig::mode(640, 480, GetParam().depth));
-        driver.GetPortAttribute = colourKey;
-        portPrivate.DevPriv.ptr = &portData;
-        port.devPriv.ptr = &portPrivate;
-        adaptor.nPorts = 1;
-        adaptor.pPorts = &port;
-        adaptor.devPriv.ptr = &driver;
-        mirror.dongle->xvAdaptor = &adaptor;
     }
     void TearDown() override { mirror.stop(); }
 
@@ -97,6 +85,12 @@ protected:
         return xRectangle{x, y, drawSize(x, W()), drawSize(y, H())};
     }
     DDXPointRec drawPoint() { return DDXPointRec{drawCoord(W()), drawCoord(H())}; }
+    // n items, and one more that must not be drawn.
+    std::vector<xRectangle> drawRects(int n) {
+        std::vector<xRectangle> r(size_t(n) + 1);
+        for (xRectangle& x : r) x = drawRect();
+        return r;
+    }
     uint32_t anyPixel() { return rig::MirrorRig::screenPixel(random.bits()); }
 
     // ---- operations ----------------------------------------------------------------------------
@@ -108,24 +102,14 @@ protected:
         DrawablePtr root = rig::MirrorRig::root();
         const int n = random.chance(0.05) ? 0 : random.between(1, 8);
         switch (random.between(0, 6)) {
-            case 0: {
-                std::vector<xRectangle> r(size_t(n) + 1);
-                for (xRectangle& x : r) x = drawRect();
-                gc->ops->PolyFillRect(root, gc, n, r.data());
-                break;
-            }
+            case 0: gc->ops->PolyFillRect(root, gc, n, drawRects(n).data()); break;
             case 1: {
                 std::vector<xSegment> s(size_t(n) + 1);
                 for (xSegment& x : s) x = xSegment{drawCoord(W()), drawCoord(H()), drawCoord(W()), drawCoord(H())};
                 gc->ops->PolySegment(root, gc, n, s.data());
                 break;
             }
-            case 2: {
-                std::vector<xRectangle> r(size_t(n) + 1);
-                for (xRectangle& x : r) x = drawRect();
-                gc->ops->PolyRectangle(root, gc, n, r.data());
-                break;
-            }
+            case 2: gc->ops->PolyRectangle(root, gc, n, drawRects(n).data()); break;
             case 3: {
                 std::vector<DDXPointRec> p(size_t(n) + 2);
                 for (DDXPointRec& x : p) x = drawPoint();
@@ -214,9 +198,7 @@ protected:
         const int id = random.pick(std::vector<int>{FOURCC_YUY2, FOURCC_RV16, FOURCC_YV12, FOURCC_I420, int(random.bits())});
         std::vector<uint8_t> picture(size_t(std::max<int>(w, 0)) * size_t(std::max<int>(h, 0)) * 2 + 1);
         for (size_t i = 0; i < picture.size(); i += 61) picture[i] = uint8_t(random.bits());
-        RavixDongle* d = mirror.dongle;
-        d->PutImage(d, xf86Screens[0], coord(W()), coord(H()), coord(W()), coord(H()), w, h, drwW, drwH, id,
-                    picture.data(), w, h, FALSE, nullptr, &portData, nullptr);
+        xv.show(mirror.dongle, coord(W()), coord(H()), drwW, drwH, id, picture.data(), w, h, coord(W()), coord(H()));
     }
 
     void switchMode() {
@@ -250,13 +232,7 @@ protected:
     uint64_t seed = 0;
     uint64_t mismatched = 0;
     rig::MirrorRig mirror;
-
-private:
-    XvAdaptorRecPrivate driver{};
-    XvPortRecPrivate portPrivate{};
-    XvPortRec port{};
-    XvAdaptorRec adaptor{};
-    int portData = 0;
+    rig::KeyedAdaptor xv;
 };
 
 TEST_P(Hostile, MirrorStaysWholeAndInBounds) {

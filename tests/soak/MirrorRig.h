@@ -19,6 +19,7 @@
 #include "emu/Emulator.h"
 #include "hooks/ScreenHooks.h"
 #include "module/Startup.h"
+#include "tests/driver/emu_fixture.h"
 #include "x15host/host.h"
 #include "x15host/log.h"
 #include "xsrv.h"
@@ -57,6 +58,42 @@ inline xRectangle rect(int x, int y, int w, int h) { return xRectangle{INT16(x),
 struct CursorShape {
     int width, height, hotX, hotY;
     std::vector<uint8_t> source, mask;  // rows padded to 32 bits, least significant bit first
+};
+
+// The primary Xv adaptor as the dongle sees it: one port whose driver answers the colour key.
+// Pictures go to the dongle object's PutImage as the Xv hand-off passes a client's request on.
+class KeyedAdaptor {
+public:
+    static constexpr INT32 kColourKey = 0x0000FF00;
+
+    KeyedAdaptor() {
+        driver_.GetPortAttribute = [](ScrnInfoPtr, Atom, INT32* value, pointer) {
+            *value = kColourKey;
+            return int(Success);
+        };
+        portPrivate_.DevPriv.ptr = &portData_;
+        port_.devPriv.ptr = &portPrivate_;
+        adaptor_.nPorts = 1;
+        adaptor_.pPorts = &port_;
+        adaptor_.devPriv.ptr = &driver_;
+    }
+    KeyedAdaptor(const KeyedAdaptor&) = delete;
+    KeyedAdaptor& operator=(const KeyedAdaptor&) = delete;
+
+    // A picture of width x height (its bytes at buf) into the window at (x, y).
+    int show(RavixDongle* dongle, short x, short y, short drwW, short drwH, int id, unsigned char* buf, short width,
+             short height, short srcX = 0, short srcY = 0) {
+        dongle->xvAdaptor = &adaptor_;
+        return dongle->PutImage(dongle, xf86Screens[0], srcX, srcY, x, y, width, height, drwW, drwH, id, buf, width,
+                                height, FALSE, nullptr, &portData_, nullptr);
+    }
+
+private:
+    XvAdaptorRecPrivate driver_{};
+    XvPortRecPrivate portPrivate_{};
+    XvPortRec port_{};
+    XvAdaptorRec adaptor_{};
+    int portData_ = 0;
 };
 
 class MirrorRig {
@@ -103,7 +140,7 @@ public:
         }
         for (CursorPtr c : cursors_) x15host::freeCursor(c);
         cursors_.clear();
-        dropDriverRecords();
+        dropAllRecords();
         emu::reset();
         zv::setSleepFunction(nullptr);
         ravix::setModeChangePause(nullptr);
@@ -236,20 +273,6 @@ public:
     }
 
 private:
-    // Every driver record, also those zv_close leaves alone (no open handle).
-    static void dropDriverRecords() {
-        while (zv_handle* h = zv_devices) {
-            if (h->usb && h->usb->udev) {
-                zv_close(h);
-                continue;
-            }
-            zv_devices = h->next;
-            free(h->device);
-            free(h->usb);
-            free(h);
-        }
-    }
-
     GCPtr gc_ = nullptr;
     std::vector<CursorPtr> cursors_;
 };

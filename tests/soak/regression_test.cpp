@@ -3,41 +3,19 @@
 
 namespace {
 
-int colourKey(ScrnInfoPtr, Atom, INT32* value, pointer) {
-    *value = 0x0000FF00;
-    return Success;
-}
-
 class Found : public testing::Test {
 protected:
-    void SetUp() override {
-        driver.GetPortAttribute = colourKey;
-        portPrivate.DevPriv.ptr = &portData;
-        port.devPriv.ptr = &portPrivate;
-        adaptor.nPorts = 1;
-        adaptor.pPorts = &port;
-        adaptor.devPriv.ptr = &driver;
-    }
     void TearDown() override { mirror.stop(); }
 
     // An RV16 picture of one colour, shown 1:1 in a window at (x, y).
     int showVideo(short x, short y, short w, short h, uint16_t rgb565) {
         std::vector<uint8_t> picture;
         for (int i = 0; i < w * h; ++i) picture.insert(picture.end(), {uint8_t(rgb565), uint8_t(rgb565 >> 8)});
-        RavixDongle* d = mirror.dongle;
-        d->xvAdaptor = &adaptor;
-        return d->PutImage(d, xf86Screens[0], 0, 0, x, y, w, h, w, h, FOURCC_RV16, picture.data(), w, h, FALSE,
-                           nullptr, &portData, nullptr);
+        return xv.show(mirror.dongle, x, y, w, h, FOURCC_RV16, picture.data(), w, h);
     }
 
     rig::MirrorRig mirror;
-
-private:
-    XvAdaptorRecPrivate driver{};
-    XvPortRecPrivate portPrivate{};
-    XvPortRec port{};
-    XvAdaptorRec adaptor{};
-    int portData = 0;
+    rig::KeyedAdaptor xv;
 };
 
 // The overlay engine reads each window line from the buffer line above it; a window on the
@@ -47,7 +25,7 @@ TEST_F(Found, VideoOnTheTopLineLeavesTheDesktopsBottomLineAlone) {
     for (const auto& size : {std::pair<int, int>{640, 480}, {1360, 768}}) {
         SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
         mirror.start(rig::MirrorRig::mode(size.first, size.second));
-        mirror.fill(rig::rect(100, 0, 64, 16), 0x0000FF00);  // the colour key: the overlay shows here
+        mirror.fill(rig::rect(100, 0, 64, 16), rig::KeyedAdaptor::kColourKey);  // the overlay shows here
         for (uint16_t colour : {uint16_t(0xF800), uint16_t(0x001F)}) {
             ASSERT_EQ(showVideo(100, 0, 64, 16, colour), Success);
             EXPECT_EQ(mirror.pictureDifference(), "");
@@ -102,7 +80,7 @@ TEST_F(Found, VideoWindowOffThePictureLeavesTheDesktopAlone) {
         }
     }
     // A window on the picture is shown as before.
-    mirror.fill(rig::rect(10, 10, 32, 8), 0x0000FF00);
+    mirror.fill(rig::rect(10, 10, 32, 8), rig::KeyedAdaptor::kColourKey);
     ASSERT_EQ(showVideo(10, 10, 32, 8, 0xF800), Success);
     EXPECT_EQ(mirror.device.monitor().at(10, 10), rig::MirrorRig::colourOf16(0xF800));
 }

@@ -46,24 +46,9 @@ struct SoakCase {
 
 void PrintTo(const SoakCase& c, std::ostream* os) { *os << c.name; }
 
-// The Xv adaptor whose first port the dongle asks for the colour key.
-int colourKey(ScrnInfoPtr, Atom, INT32* value, pointer) {
-    *value = 0x0000FF00;
-    return Success;
-}
-
 class Soak : public testing::TestWithParam<SoakCase> {
 protected:
-    void SetUp() override {
-        mirror.start(GetParam().config);
-        driver.GetPortAttribute = colourKey;
-        portPrivate.DevPriv.ptr = &portData;
-        port.devPriv.ptr = &portPrivate;
-        adaptor.nPorts = 1;
-        adaptor.pPorts = &port;
-        adaptor.devPriv.ptr = &driver;
-        mirror.dongle->xvAdaptor = &adaptor;
-    }
+    void SetUp() override { mirror.start(GetParam().config); }
     void TearDown() override { mirror.stop(); }
 
     // ---- the storm's operations --------------------------------------------------------------
@@ -144,9 +129,7 @@ protected:
         std::vector<uint8_t> picture(size_t(w) * h * 2);
         for (uint8_t& b : picture) b = uint8_t(random.bits());
         const int id = random.chance(0.5) ? FOURCC_YUY2 : FOURCC_RV16;
-        RavixDongle* d = mirror.dongle;
-        d->PutImage(d, xf86Screens[0], 0, 0, x, y, w, h, drwW, drwH, id, picture.data(), w, h, FALSE, nullptr,
-                    &portData, nullptr);
+        xv.show(mirror.dongle, x, y, drwW, drwH, id, picture.data(), w, h);
     }
 
     void anyOperation() {
@@ -255,13 +238,7 @@ protected:
     std::map<Place, int> firedAt;
     uint64_t recovered = 0, mismatched = 0;
     int replugs = 0;
-
-private:
-    XvAdaptorRecPrivate driver{};
-    XvPortRecPrivate portPrivate{};
-    XvPortRec port{};
-    XvAdaptorRec adaptor{};
-    int portData = 0;
+    rig::KeyedAdaptor xv;
 };
 
 TEST_P(Soak, MirrorSurvivesUnplugsAndFailedTransfers) {
