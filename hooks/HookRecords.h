@@ -32,6 +32,7 @@ struct RavixCloneGCRec {
     SavedGCFuncs savedFuncs;  // the funcs the hooks replaced
     SavedGCOps savedOps;      // the ops the hooks replaced; null while the GC draws to no viewable window
 };
+static_assert(sizeof(void*) != 4 || sizeof(RavixCloneGCRec) == 8, "8 bytes of GC privates on the 32-bit server");
 
 // Reserves the per-GC record in every GC created from now on.
 Bool ravixCloneRequestGCRec();

@@ -15,6 +15,7 @@ struct RavixExtXvRec {
     PutImageFuncPtr PutImage;
     StopVideoFuncPtr StopVideo;
 };
+static_assert(sizeof(void*) != 4 || sizeof(RavixExtXvRec) == 16, "16 bytes on the 32-bit server");
 
 extern "C" {
 extern RavixExtXvRec gRavixExtXv;
