@@ -1,6 +1,7 @@
 // Pixel buffers: addressing, copy-out, masked painting and managed storage.
 #include "pixel/PixelBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "region/OutOfMemory.h"
@@ -13,20 +14,33 @@ size_t bytesPerPixel(const PixelBuffer* pb) {
     return b > 0 ? static_cast<size_t>(b) : 0;
 }
 
-// The image is as large as r; c is the part of r inside the buffer.
+// The image is as large as r; c is the part of r inside the buffer. The
+// mask is taken a byte (eight image columns) at a time: a byte with no bit
+// set paints nothing, a byte with every bit set paints its columns in one
+// copy, and only the others are looked at bit by bit.
 template <size_t Bytes>
 void putMasked(FullFramePixelBuffer* pb, Rect r, Rect c, const uint8_t* pixels, const uint8_t* mask) {
     const size_t srcW = static_cast<size_t>(r.x2 - r.x1);
     const size_t maskRow = (srcW + 7) / 8;
+    // Image columns [first, last) lie inside the buffer.
+    const size_t first = static_cast<size_t>(c.x1 - r.x1), last = static_cast<size_t>(c.x2 - r.x1);
     for (int y = c.y1; y < c.y2; ++y) {
         const size_t v = static_cast<size_t>(y - r.y1);
         const uint8_t* maskBits = mask + v * maskRow;
         const uint8_t* image = pixels + v * srcW * Bytes;
-        uint8_t* dst = pb->data + static_cast<size_t>(y) * static_cast<size_t>(pb->width) * Bytes;
-        for (int x = c.x1; x < c.x2; ++x) {
-            const size_t u = static_cast<size_t>(x - r.x1);
-            if (maskBits[u / 8] & (0x80u >> (u % 8)))
-                std::memcpy(dst + static_cast<size_t>(x) * Bytes, image + u * Bytes, Bytes);
+        uint8_t* row = pb->data + static_cast<size_t>(y) * static_cast<size_t>(pb->width) * Bytes;
+        // Where image column u lands in this row of the buffer.
+        const auto dst = [&](size_t u) { return row + static_cast<size_t>(r.x1 + static_cast<int>(u)) * Bytes; };
+        for (size_t u = first; u < last;) {
+            const uint8_t bits = maskBits[u / 8];
+            const size_t end = std::min(last, (u / 8 + 1) * 8);
+            if (bits == 0xFF) {
+                std::memcpy(dst(u), image + u * Bytes, (end - u) * Bytes);
+            } else if (bits != 0) {
+                for (size_t i = u; i < end; ++i)
+                    if (bits & (0x80u >> (i % 8))) std::memcpy(dst(i), image + i * Bytes, Bytes);
+            }
+            u = end;
         }
     }
 }
