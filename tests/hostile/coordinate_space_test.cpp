@@ -1,13 +1,8 @@
 // Drawing whose items reach past the 16-bit coordinate space: a client may send a rectangle at
 // x 600 that is 65535 wide, and the server draws it up to the screen's edge. What the drawing
-// hooks report must cover what was drawn.
-//
-// The random-input run found that the reported areas are computed with 16-bit wrap-around:
-// the bounding box of six or more items, the edge rectangles of PolyRectangle, the boxes of
-// CopyArea and the box of PolyPoint. The drawn pixels then never
-// reach the dongle. The cases stay disabled until the hooks are fixed (run them with
-// --gtest_also_run_disabled_tests); the random-input run keeps its drawing inside the 16-bit
-// space until then (RAVIX_HOSTILE_FULL_RANGE=1 lifts that).
+// hooks report must cover what was drawn. The random-input run found these four computed with
+// 16-bit wrap-around (the bounding box of six or more items, PolyRectangle's edge rectangles,
+// CopyArea's boxes, PolyPoint's box), so the drawn pixels never reached the dongle.
 #include <functional>
 
 #include "tests/soak/MirrorRig.h"
@@ -54,7 +49,7 @@ protected:
     rig::MirrorRig mirror;
 };
 
-TEST_P(PastTheCoordinateSpace, DISABLED_WhatIsDrawnIsSent) {
+TEST_P(PastTheCoordinateSpace, WhatIsDrawnIsSent) {
     GetParam().draw(mirror, mirror.gcWith(0x00FFFFFF));
     EXPECT_EQ(mirror.pictureDifference(), "");
 }

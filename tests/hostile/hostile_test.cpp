@@ -63,32 +63,11 @@ protected:
         return coord(edge);
     }
     xRectangle anyRect() { return xRectangle{coord(W()), coord(H()), size16(W()), size16(H())}; }
-
-    // Drawing items stay inside the 16-bit coordinate space, wide lines included, unless
-    // RAVIX_HOSTILE_FULL_RANGE is set: the drawing hooks do not yet report all of what is drawn
-    // past it (coordinate_space_test.cpp).
-    static bool fullRange() {
-        const char* v = std::getenv("RAVIX_HOSTILE_FULL_RANGE");
-        return v && *v && std::string(v) != "0";
-    }
-    static constexpr int kSpaceEnd = 32767 - 64;  // room for half the widest line and its last pixel
-    int16_t drawCoord(int edge) {
-        const int c = coord(edge);
-        return fullRange() ? int16_t(c) : int16_t(std::max(-kSpaceEnd, std::min(kSpaceEnd, c)));
-    }
-    uint16_t drawSize(int from, int edge) {
-        const int s = size16(edge);
-        return fullRange() ? uint16_t(s) : uint16_t(std::max(0, std::min(s, kSpaceEnd - from)));
-    }
-    xRectangle drawRect() {
-        const int16_t x = drawCoord(W()), y = drawCoord(H());
-        return xRectangle{x, y, drawSize(x, W()), drawSize(y, H())};
-    }
-    DDXPointRec drawPoint() { return DDXPointRec{drawCoord(W()), drawCoord(H())}; }
+    DDXPointRec anyPoint() { return DDXPointRec{coord(W()), coord(H())}; }
     // n items, and one more that must not be drawn.
-    std::vector<xRectangle> drawRects(int n) {
+    std::vector<xRectangle> anyRects(int n) {
         std::vector<xRectangle> r(size_t(n) + 1);
-        for (xRectangle& x : r) x = drawRect();
+        for (xRectangle& x : r) x = anyRect();
         return r;
     }
     uint32_t anyPixel() { return rig::MirrorRig::screenPixel(random.bits()); }
@@ -102,31 +81,29 @@ protected:
         DrawablePtr root = rig::MirrorRig::root();
         const int n = random.chance(0.05) ? 0 : random.between(1, 8);
         switch (random.between(0, 6)) {
-            case 0: gc->ops->PolyFillRect(root, gc, n, drawRects(n).data()); break;
+            case 0: gc->ops->PolyFillRect(root, gc, n, anyRects(n).data()); break;
             case 1: {
                 std::vector<xSegment> s(size_t(n) + 1);
-                for (xSegment& x : s) x = xSegment{drawCoord(W()), drawCoord(H()), drawCoord(W()), drawCoord(H())};
+                for (xSegment& x : s) x = xSegment{coord(W()), coord(H()), coord(W()), coord(H())};
                 gc->ops->PolySegment(root, gc, n, s.data());
                 break;
             }
-            case 2: gc->ops->PolyRectangle(root, gc, n, drawRects(n).data()); break;
+            case 2: gc->ops->PolyRectangle(root, gc, n, anyRects(n).data()); break;
             case 3: {
                 std::vector<DDXPointRec> p(size_t(n) + 2);
-                for (DDXPointRec& x : p) x = drawPoint();
+                for (DDXPointRec& x : p) x = anyPoint();
                 gc->ops->FillPolygon(root, gc, Complex, CoordModeOrigin, n + 2, p.data());
                 break;
             }
             case 4: {
                 std::vector<DDXPointRec> p(size_t(n) + 1);
-                for (DDXPointRec& x : p) x = drawPoint();
-                gc->ops->PolyPoint(root, gc, fullRange() && random.chance(0.5) ? CoordModePrevious : CoordModeOrigin, n, p.data());
+                for (DDXPointRec& x : p) x = anyPoint();
+                gc->ops->PolyPoint(root, gc, random.chance(0.5) ? CoordModePrevious : CoordModeOrigin, n, p.data());
                 break;
             }
             case 5: {
-                const xRectangle r = drawRect();
-                const int16_t tx = drawCoord(W()), ty = drawCoord(H());
-                const uint16_t w = std::min(r.width, drawSize(tx, W())), h = std::min(r.height, drawSize(ty, H()));
-                rig::MirrorRig::copyArea(gc, r.x, r.y, w, h, tx, ty);
+                const xRectangle r = anyRect();
+                rig::MirrorRig::copyArea(gc, r.x, r.y, r.width, r.height, coord(W()), coord(H()));
                 break;
             }
             default: {
@@ -134,7 +111,7 @@ protected:
                 const int w = random.between(0, 300), h = random.between(0, 100);
                 std::vector<uint8_t> pixels(size_t(rig::MirrorRig::imageRowBytes(w)) * h + 1);
                 for (uint8_t& b : pixels) b = uint8_t(random.bits());
-                gc->ops->PutImage(root, gc, x15host::screen()->rootDepth, drawCoord(W()), drawCoord(H()), w, h, 0, ZPixmap,
+                gc->ops->PutImage(root, gc, x15host::screen()->rootDepth, coord(W()), coord(H()), w, h, 0, ZPixmap,
                                   reinterpret_cast<char*>(pixels.data()));
             }
         }
