@@ -67,6 +67,18 @@ stop_all() {
 trap stop_all EXIT
 
 display_of() { sed -n 's/^DISPLAY=//p' "$runs/$1/session.env"; }
+pid_of() { sed -n 's/^PID=//p' "$runs/$1/session.env"; }
+
+# The servers share one CPU and x11perf has another, all ahead of other
+# work on the machine, so that both servers are measured alike and builds
+# running beside them disturb the figures less.
+cpus="$(nproc)"
+server_cpu=$((cpus > 1 ? cpus - 2 : 0))
+client_cpu=$((cpus > 1 ? cpus - 1 : 0))
+favour_server() {
+  taskset -a -pc "$server_cpu" "$(pid_of "$1")" >/dev/null 2>&1 || true
+  renice -n -10 -p "$(pid_of "$1")" >/dev/null 2>&1 || true
+}
 
 bash "$session" start --run "$runs/reference" --build "$xorg_build" --no-module >/dev/null ||
   skip "the reference Xorg did not start"
@@ -74,6 +86,8 @@ RAVIX_EMU_WIRE=null RAVIX_EMU_LOG=0 bash "$session" start --run "$runs/mirror" -
   skip "Xorg with the module did not start (log: $runs/mirror/Xorg.log)"
 grep -q "ravix dongle set mode done" "$runs/mirror/Xorg.log" ||
   skip "the mirror did not log its start-up lines (log: $runs/mirror/Xorg.log)"
+favour_server reference
+favour_server mirror
 
 # Transfer headers the emulated dongle has received so far.
 headers() {
@@ -82,7 +96,8 @@ headers() {
 
 # Operations per second of one run of an x11perf test.
 rate() {
-  DISPLAY="$(display_of "$1")" x11perf -repeat 1 -time "$seconds" "-$2" 2>/dev/null |
+  DISPLAY="$(display_of "$1")" nice -n -10 taskset -c "$client_cpu" \
+    x11perf -repeat 1 -time "$seconds" "-$2" 2>/dev/null |
     sed -n 's/.*(\([0-9.]*\)\/sec).*/\1/p' | tail -n 1
 }
 
