@@ -15,6 +15,7 @@
 #include "dongle/zv_sleep.h"
 #include "emu/Emulator.h"
 #include "x15host/host.h"
+#include "tests/driver/emu_fixture.h"
 #include "x15host/log.h"
 #include "xsrv.h"
 
@@ -69,7 +70,7 @@ protected:
 
     void TearDown() override {
         if (XserverDesktopReady(desktop)) XserverDesktopFree(desktop);
-        dropDriverRecords();
+        dropAllRecords();
         if (x15host::started()) x15host::close();
         emu::reset();
         zv::setSleepFunction(nullptr);
@@ -167,18 +168,4 @@ protected:
 
     bool handleOpen() const { return dongle->handle && dongle->handle->usb && dongle->handle->usb->udev; }
 
-private:
-    // Every driver record, also those zv_close leaves alone (no open handle).
-    static void dropDriverRecords() {
-        while (zv_handle* h = zv_devices) {
-            if (h->usb && h->usb->udev) {
-                zv_close(h);
-                continue;
-            }
-            zv_devices = h->next;
-            free(h->device);
-            free(h->usb);
-            free(h);
-        }
-    }
 };
