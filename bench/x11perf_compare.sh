@@ -140,3 +140,6 @@ done
 if [ -n "$headlines" ] && [ ${#lines[@]} -gt 0 ]; then
   printf '%s\n' "${lines[@]}" >>"$headlines"
 fi
+# The servers' logs are kept only when something went wrong.
+stop_all
+rm -rf "$runs"
