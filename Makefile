@@ -40,9 +40,14 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVIX_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
+# What the soak, the random-input runs and the fuzzers printed, from a build's test log.
+COUNTS = grep -h -E '^(soak|hostile) depth|stat::number_of_executed_units' \
+  $(1)/Testing/Temporary/LastTest.log || true
+
 # cmake/lsan.supp: known leaks awaiting their fix elsewhere (docs/reliability.md).
 test-asan: build-asan
 	cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp ctest --output-on-failure -j$(JOBS)
+	@$(call COUNTS,$(ASAN_BUILD))
 
 test-i386: deps
 	cmake -S . -B $(I386_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake
@@ -54,6 +59,7 @@ test-fuzz: deps
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j$(JOBS)
+	@$(call COUNTS,$(FUZZ_BUILD))
 
 nightly: build-asan
 	cd $(ASAN_BUILD) && RAVIX_NIGHTLY=1 LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
