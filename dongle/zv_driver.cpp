@@ -191,3 +191,15 @@ int do_usb_enumerate(void) {
 }
 
 }  // extern "C"
+
+namespace zv {
+
+void releaseRecords(zv_handle *handle) {
+  if (!handle || (handle->usb && handle->usb->udev)) return;
+  removeFromDevices(handle);
+  free(handle->device);
+  free(handle->usb);
+  free(handle);
+}
+
+}  // namespace zv

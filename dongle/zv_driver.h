@@ -85,5 +85,9 @@ constexpr uint16_t kDongleVendor = 0x0711;
 constexpr int kConfiguration = 1;
 constexpr int kInterface = 0;
 constexpr int kClaimedTimeoutMs = 10000;
+
+// Frees the records of a dongle whose USB handle is already closed (never
+// found, or lost): zv_close leaves those alone, and there is nothing to send.
+void releaseRecords(zv_handle *handle);
 }  // namespace zv
 #endif

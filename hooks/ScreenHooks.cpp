@@ -101,8 +101,13 @@ RVX_CLOSE_SCREEN_PROTO(ravixCloneCloseScreen) {
     XserverDesktop* desktop = rec->desktop;
     XserverDesktopFree(desktop);
     Xfree(rec);
-    zv_close(desktop->dongle->handle);
-    desktop->dongle->handle = nullptr;  // zv_close freed the records
+    zv_handle* handle = desktop->dongle->handle;
+    const bool open = handle && handle->usb && handle->usb->udev;
+    zv_close(handle);
+    // zv_close frees the records only while the dongle is open; those of a
+    // dongle never found or lost go too, so no server generation leaks them.
+    if (!open) zv::releaseRecords(handle);
+    desktop->dongle->handle = nullptr;
     xf86Msg(X_ERROR, "\nKVQ: %s: zv_close done\n", "ravixCloneCloseScreen");
     return (*pScreen->CloseScreen)(RVX_CLOSE_SCREEN_ARGS);
 }

@@ -190,4 +190,13 @@ TEST_F(ScreenHooks, CloseRestoresTheScreenAndClosesTheDongle) {
     EXPECT_TRUE(hostClosed);
 }
 
+TEST_F(ScreenHooks, CloseWithoutADongleFreesTheDriversRecordsAndSendsNothing) {
+    start();  // no dongle plugged: the records exist, no handle is open
+    ASSERT_NE(zv_devices, nullptr);
+    EXPECT_TRUE(screen()->CloseScreen(0, screen()));
+    EXPECT_EQ(dongle->handle, nullptr);
+    EXPECT_EQ(zv_devices, nullptr) << "the driver's records are gone";
+    EXPECT_EQ(logged("\nKVQ: ravixCloneCloseScreen: zv_close done\n"), 1);
+}
+
 }  // namespace
