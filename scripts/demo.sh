@@ -29,13 +29,17 @@ run_host_scenario() {
   done
   mkdir -p "$OUT"
   "$demo" "$module" "$OUT"
+  echo "demo: the X server's log is $OUT/x15host.log"
 }
 
 # demo-xorg.sh exits 2 when Xorg cannot run here; the host scenario then
 # shows the same mirror in the software X server.
 run_xorg_scenario() {
   mkdir -p "$OUT"
-  bash "$ROOT/scripts/demo-xorg.sh" "$OUT" "$ROOT/build-xorg"
+  local rc=0
+  bash "$ROOT/scripts/demo-xorg.sh" "$OUT" "$ROOT/build-xorg" || rc=$?
+  [ "$rc" -eq 2 ] || echo "demo: the X server's log is $OUT/xorg-session/Xorg.log"
+  return "$rc"
 }
 
 case "$STEP" in
