@@ -53,7 +53,7 @@ void Device::replug() const {
 }
 
 int Device::busNumber() const {
-  return withSlot(id_, [](State&, Slot& slot) { return slot.spec.bus; });
+  return withSlot(id_, [](State&, Slot& slot) { return slot.options.bus; });
 }
 
 int Device::address() const {
@@ -154,10 +154,10 @@ void reset() {
   resetState(s);
 }
 
-Device plug(const DeviceSpec& spec) {
+Device plug(const DeviceOptions& options) {
   State& s = state();
   Guard g(s.lock);
-  return Device(plugSlot(s, spec).id);
+  return Device(plugSlot(s, options).id);
 }
 
 std::vector<Device> devices() {

@@ -54,8 +54,8 @@ struct usb_device* newDeviceRecord(State& s, Slot& slot, usb_bus* bus) {
   dd.bDescriptorType = USB_DT_DEVICE;
   dd.bcdUSB = 0x0200;
   dd.bMaxPacketSize0 = 64;
-  dd.idVendor = slot.spec.vendor;
-  dd.idProduct = slot.spec.product;
+  dd.idVendor = slot.options.vendor;
+  dd.idProduct = slot.options.product;
   dd.bcdDevice = 0x0100;
   dd.bNumConfigurations = 1;
   d.config = slot.model ? &dongleConfig : &foreignConfig;
@@ -99,11 +99,11 @@ Slot* firstDongleSlot(State& s) {
   return nullptr;
 }
 
-Slot& plugSlot(State& s, const DeviceSpec& spec) {
+Slot& plugSlot(State& s, const DeviceOptions& options) {
   auto slot = std::make_unique<Slot>();
   slot->id = int(s.slots.size()) + 1;
-  slot->spec = spec;
-  if (spec.dongle) slot->model = std::make_unique<DongleModel>();
+  slot->options = options;
+  if (options.dongle) slot->model = std::make_unique<DongleModel>();
   slot->plugged = true;
   slot->address = s.nextAddress++;
   s.slots.push_back(std::move(slot));
@@ -144,7 +144,7 @@ void resetState(State& s) {
 int refreshBuses(State& s) {
   std::map<int, usb_bus*> numbers;
   numbers[1] = nullptr;  // the root bus is always there
-  for (auto& slot : s.slots) numbers[slot->spec.bus] = nullptr;
+  for (auto& slot : s.slots) numbers[slot->options.bus] = nullptr;
   int added = 0;
   for (auto& [number, record] : numbers) {
     record = busRecord(s, number);
@@ -175,7 +175,7 @@ int refreshDevices(State& s) {
     struct usb_device* prev = nullptr;
     struct usb_device* head = nullptr;
     for (auto& slot : s.slots) {
-      if (!slot->plugged || slot->spec.bus != int(bus->location)) continue;
+      if (!slot->plugged || slot->options.bus != int(bus->location)) continue;
       if (!slot->record) {
         slot->record = newDeviceRecord(s, *slot, bus);
         ++changes;

@@ -138,16 +138,16 @@ bool applyDevices(State& s, const std::string& text, std::string* error) {
   uint64_t n;
   if (parseNumber(text, 10, &n)) {
     if (n > 16) return failWith(error, "too many devices: " + text);
-    for (uint64_t i = 0; i < n; ++i) plugSlot(s, DeviceSpec{});
+    for (uint64_t i = 0; i < n; ++i) plugSlot(s, DeviceOptions{});
     return true;
   }
   for (std::string item : split(text, ',')) {
-    DeviceSpec spec;
+    DeviceOptions options;
     if (size_t at = item.rfind('@'); at != std::string::npos) {
       uint64_t bus;
       if (!parseNumber(item.substr(at + 1), 10, &bus) || bus == 0 || bus > 127)
         return failWith(error, "bad bus in '" + item + "'");
-      spec.bus = int(bus);
+      options.bus = int(bus);
       item.resize(at);
     }
     if (item != "dongle") {
@@ -156,11 +156,11 @@ bool applyDevices(State& s, const std::string& text, std::string* error) {
       if (colon == std::string::npos || !parseNumber(item.substr(0, colon), 16, &vendor) ||
           !parseNumber(item.substr(colon + 1), 16, &product) || vendor > 0xFFFF || product > 0xFFFF)
         return failWith(error, "bad device '" + item + "'");
-      spec.vendor = uint16_t(vendor);
-      spec.product = uint16_t(product);
-      spec.dongle = spec.vendor == kDongleVendor;
+      options.vendor = uint16_t(vendor);
+      options.product = uint16_t(product);
+      options.dongle = options.vendor == kDongleVendor;
     }
-    plugSlot(s, spec);
+    plugSlot(s, options);
   }
   return true;
 }

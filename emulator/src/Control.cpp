@@ -1,7 +1,7 @@
 // Control commands, one line each, as the control socket takes them:
 //   snapshot [PATH] [@ID]   write the monitor picture as PNG (default RAVIX_EMU_PNG)
 //   unplug [ID] | replug [ID]
-//   fault SPEC              schedule faults (syntax of RAVIX_EMU_FAULTS)
+//   fault FAULTS            schedule faults (syntax of RAVIX_EMU_FAULTS)
 //   clear-faults [ID]
 //   status [ID]             plug state, scanned-out mode, overlay, decoded headers
 // Replies begin with "ok" or "error".
@@ -68,11 +68,11 @@ std::string control(const std::string& command) {
     return status(d);
   }
   if (verb == "fault") {
-    std::string spec, error;
-    std::getline(in, spec);
+    std::string faults, error;
+    std::getline(in, faults);
     detail::State& s = detail::state();
     std::lock_guard<std::mutex> g(s.lock);
-    return detail::applyFaults(s, spec, &error) ? "ok" : "error " + error;
+    return detail::applyFaults(s, faults, &error) ? "ok" : "error " + error;
   }
   return "error unknown command '" + verb + "'";
 }

@@ -27,7 +27,7 @@ struct ScheduledFault {
 
 struct Slot {
   DeviceId id = 0;
-  DeviceSpec spec;
+  DeviceOptions options;
   bool plugged = false;
   int address = 0;
   uint64_t generation = 0;  // bumped at every unplug: older handles are stale
@@ -109,7 +109,7 @@ Slot* findSlot(State& s, DeviceId id);
 DeviceRecord* deviceRecord(State& s, struct usb_device* dev);  // null for a pointer not handed out
 Slot* liveSlot(State& s, struct usb_device* dev);              // null unless the device is still there
 Slot* firstDongleSlot(State& s);
-Slot& plugSlot(State& s, const DeviceSpec& spec);
+Slot& plugSlot(State& s, const DeviceOptions& options);
 void unplugSlot(Slot& slot);
 void replugSlot(State& s, Slot& slot);
 void resetState(State& s);

@@ -78,15 +78,15 @@ TEST_F(Claim, UnopenableFirstDongleEndsTheSearch) {
 TEST_F(Claim, FirstDongleInListOrderIsTaken) {
   struct {
     const char* name;
-    std::vector<emu::DeviceSpec> before;  // plugged ahead of the second dongle
+    std::vector<emu::DeviceOptions> before;  // plugged ahead of the second dongle
     int bus, dev;
   } const cases[] = {
       {"two dongles on one bus", {}, 0, 0},
-      {"foreign device first", {emu::DeviceSpec{0x046d, 0xc077, 1, false}}, 0, 1},
+      {"foreign device first", {emu::DeviceOptions{0x046d, 0xc077, 1, false}}, 0, 1},
   };
   for (const auto& c : cases) {
     emu::reset();
-    for (const emu::DeviceSpec& s : c.before) emu::plug(s);
+    for (const emu::DeviceOptions& s : c.before) emu::plug(s);
     const emu::Device first = emu::plug();
     const emu::Device other = emu::plug();
     handle = zv_new_device();
@@ -101,8 +101,8 @@ TEST_F(Claim, FirstDongleInListOrderIsTaken) {
 
 TEST_F(Claim, PositionsCountBusesInListOrder) {
   emu::reset();
-  emu::plug(emu::DeviceSpec{0x046d, 0xc077, 1, false});
-  emu::plug(emu::DeviceSpec{emu::kDongleVendor, 0x1234, 3, true});
+  emu::plug(emu::DeviceOptions{0x046d, 0xc077, 1, false});
+  emu::plug(emu::DeviceOptions{emu::kDongleVendor, 0x1234, 3, true});
   handle = zv_new_device();
   ASSERT_EQ(zv_find_dongle(handle), 1);
   EXPECT_EQ(handle->bus_index, 1);
@@ -157,7 +157,7 @@ TEST_F(Claim, CloseWithoutAnOpenHandleDoesNothing) {
 }
 
 TEST_F(Claim, EnumerationRecordsEveryDongleOnce) {
-  emu::plug(emu::DeviceSpec{0x046d, 0xc077, 1, false});
+  emu::plug(emu::DeviceOptions{0x046d, 0xc077, 1, false});
   const emu::Device second = emu::plug();
   attach();  // the first dongle, at 0-0
   EXPECT_EQ(do_usb_enumerate(), 0);

@@ -26,7 +26,7 @@ constexpr int kEdidSize = 512;
 // A device keeps its id for the whole run, across unplug and replug.
 using DeviceId = int;
 
-struct DeviceSpec {
+struct DeviceOptions {
   uint16_t vendor = kDongleVendor;
   uint16_t product = kDongleProduct;
   int bus = 1;          // bus number; the bus list is ordered by bus number, devices by plug order
@@ -177,7 +177,7 @@ struct TransferRecord {
 // capture, default wire. (At load the bus holds what RAVIX_EMU_DEVICES says,
 // one dongle by default.)
 void reset();
-Device plug(const DeviceSpec& spec = {});
+Device plug(const DeviceOptions& options = {});
 std::vector<Device> devices();  // every device ever plugged, in plug order
 Device firstDongle();           // first plugged dongle, or an invalid handle
 
