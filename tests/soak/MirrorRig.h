@@ -103,11 +103,7 @@ public:
     emu::Device device;
 
     static x15host::Config mode(int width, int height, int depth = 24) {
-        x15host::Config c;
-        c.modeWidth = width;
-        c.modeHeight = height;
-        c.depth = depth;
-        return c;
+        return x15host::modeConfig(width, height, depth);
     }
 
     // Plugs a dongle, starts the host and the mirror, and paints the whole screen once, as the

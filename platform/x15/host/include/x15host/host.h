@@ -38,6 +38,15 @@ struct Config {
     std::vector<XvAdaptorConfig> xvAdaptors;  // the Xv record's adaptors (none by default)
 };
 
+// A screen of one current mode at one depth, everything else as configured by default.
+inline Config modeConfig(int width, int height, int depth = 24) {
+    Config c;
+    c.modeWidth = width;
+    c.modeHeight = height;
+    c.depth = depth;
+    return c;
+}
+
 // Failures the host can be told to produce, for the error paths of a module.
 // They hold from when they are set (normally after start()) until close().
 struct Faults {
