@@ -1,6 +1,7 @@
 // From a reported change to an update: the drawing hooks' reports go to the
 // update server, which is asked to send at once or after the deferral.
 #include "desktop/XserverDesktop.h"
+#include "log/RepeatingLine.h"
 #include "region/RegionHelper.h"
 #include "xsrv.h"
 
@@ -50,7 +51,7 @@ void scheduleUpdate(XserverDesktop* desktop) {
 
 CARD32 deferredUpdateTimerCallback(OsTimerPtr, CARD32, pointer arg) {
     XserverDesktop* desktop = static_cast<XserverDesktop*>(arg);
-    xf86Msg(X_ERROR, "%s\n", "deferredUpdateTimerCallback");
+    RAVIX_LOG_REPEATING("%s\n", "deferredUpdateTimerCallback");
     desktop->timerPending = false;
     return desktop->server.sendUpdates(&desktop->server);
 }

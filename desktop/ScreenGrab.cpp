@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/XserverDesktop.h"
+#include "log/RepeatingLine.h"
 #include "xsrv.h"
 
 namespace {
@@ -81,7 +82,7 @@ void grabRegion(XserverDesktop* desktop, const Region* region) {
     for (int i = 0; i < n; ++i) {
         const Rect& r = rects.get()[i];
         if (outsideDesktop(r, width, height))
-            xf86Msg(X_ERROR, "KVQ: %s: ASSERTION: yBeg: %d, yEnd: %d\n", "grabRegion", r.y1, r.y2);
+            RAVIX_LOG_REPEATING("KVQ: %s: ASSERTION: yBeg: %d, yEnd: %d\n", "grabRegion", r.y1, r.y2);
         if (copyable(r, width, height)) readRows(desktop, r.x1, r.x2, r.y1, r.y2);
         // Every rectangle widens the box handed on, also one not copied:
         // the dongle checks the area itself.

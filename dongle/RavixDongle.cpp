@@ -6,6 +6,7 @@
 #include "dongle/ravix_link.h"
 #include "dongle/ravix_mode_choice.h"
 #include "dongle/zv_driver.h"
+#include "log/RepeatingLine.h"
 #include "xsrv.h"
 
 extern "C" {
@@ -30,11 +31,17 @@ int RavixDongleInit(RavixDongle* dongle, XserverDesktop* desktop) {
         xf86Msg(X_ERROR, "KVQ: %s: zv_new_device failed\n", kWho);
         return FALSE;
     }
+    // A new start of the mirror begins the limits of repeated log lines and
+    // the back-off afresh.
+    ravix::restartRepeatingLines();
+    dongle->backoff = ravix::AttachBackoff{};
+    const uint32_t started = GetTimeInMillis();
     if (zv_find_dongle(dongle->handle)) {
         dongle->unavailable = 0;
     } else {
         dongle->unavailable = 1;
         xf86Msg(X_ERROR, "KVQ: %s: no ravix dongle available now\n", kWho);
+        ravix::noteFailureSince(dongle, ravix::AttachFailure::NotFound, started);
     }
 
     const int depthIndex = ravix::desktopBytesPerPixel(desktop) - 1;
@@ -48,8 +55,8 @@ int RavixDongleInit(RavixDongle* dongle, XserverDesktop* desktop) {
         if (dongle->modeIndex == ravix::kNoMode) {
             dongle->unavailable = 1;
             ravix::closeHandle(dongle);
-        } else {
-            ravix::setModeOrGiveUp(dongle, kWho);
+        } else if (!ravix::setModeOrGiveUp(dongle, kWho)) {
+            ravix::noteFailureSince(dongle, ravix::AttachFailure::ModeNotSet, started);
         }
     }
 

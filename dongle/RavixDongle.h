@@ -4,6 +4,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "dongle/ravix_backoff.h"
 #include "xsrv.h"
 
 struct zv_handle;
@@ -47,6 +48,7 @@ struct RavixDongle {
     RavixBlankProc Zorvek_Blank;
     RavixPutImageProc PutImage;
     RavixEmptyProc Zorvek_Empty;
+    ravix::AttachBackoff backoff;  // while unavailable: when the dongle is looked for again
 };
 
 extern "C" {
@@ -68,7 +70,8 @@ void Zorvek_Empty(RavixDongle* dongle);
 // mode's size when one was chosen.
 uint8_t RAVIX_GetModeID(RavixDongle* dongle, int width, int height, int depthIndex);
 // Finds a lost dongle again, sets its mode and sends the whole picture; true
-// when all of it succeeded.
+// when all of it succeeded. One attempt: the updates call it only when the
+// back-off lets them (dongle/ravix_backoff.h).
 Bool RAVIX_Reopen(RavixDongle* dongle);
 // True when the two rectangles overlap on the x axis or on the y axis.
 Bool Check_Intersection(int ax1, int ax2, int ay1, int ay2, int bx1, int bx2, int by1, int by2);

@@ -39,7 +39,12 @@ int Zorvek_ReInit(RavixDongle* dongle, XserverDesktop* desktop) {
         return 0;
     }
     ravix::takeFrame(dongle, desktop);
-    ravix::setModeOrGiveUp(dongle, kWho);
+    // An attached dongle that does not take the new mode is lost as by a
+    // failed transfer; one that is away is looked for again as before.
+    const bool attached = !dongle->unavailable;
+    const uint32_t started = GetTimeInMillis();
+    if (!ravix::setModeOrGiveUp(dongle, kWho) && attached)
+        ravix::noteFailureSince(dongle, ravix::AttachFailure::Lost, started);
     return 0;
 }
 

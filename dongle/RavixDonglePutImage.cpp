@@ -4,6 +4,7 @@
 #include "dongle/RavixDongle.h"
 #include "dongle/ravix_link.h"
 #include "dongle/zv_ioctl.h"
+#include "log/RepeatingLine.h"
 #include "xsrv.h"
 
 namespace {
@@ -36,26 +37,26 @@ extern "C" int PutImage(RavixDongle* dongle, ScrnInfoPtr pScrn, short, short, sh
     const auto* port = static_cast<XvPortRecPrivatePtr>(adaptor->pPorts[0].devPriv.ptr);
     INT32 key = 0;
     if (driver->GetPortAttribute(pScrn, MakeAtom("XV_COLORKEY", 11, TRUE), &key, port->DevPriv.ptr) != Success) {
-        xf86Msg(X_ERROR, "KVQ: %s: ASSERTION: GetPortAttribute\n", kWho);
+        RAVIX_LOG_REPEATING("KVQ: %s: ASSERTION: GetPortAttribute\n", kWho);
         return Success;
     }
-    if (key != dongle->colorKey) xf86Msg(X_ERROR, "%s: colorkey modified to %x\n", kWho, unsigned(key));
+    if (key != dongle->colorKey) RAVIX_LOG_REPEATING("%s: colorkey modified to %x\n", kWho, unsigned(key));
     dongle->colorKey = key;
 
     const int format = overlayFormat(image);
     if (!format) {
-        xf86Msg(X_ERROR, "%s: no supported video format\n", kWho);
+        RAVIX_LOG_REPEATING("%s: no supported video format\n", kWho);
         return BadMatch;
     }
 
     if (drw_w == 0 || drw_h == 0) {
-        xf86Msg(X_ERROR, "KVQ: %s: ASSERTION: scaling factor overflow\n", kWho);
+        RAVIX_LOG_REPEATING("KVQ: %s: ASSERTION: scaling factor overflow\n", kWho);
         return Success;
     }
     const uint32_t scaleX = uint32_t(width * int(kScaleOne)) / uint32_t(int(drw_w));
     const uint32_t scaleY = uint32_t(height * int(kScaleOne)) / uint32_t(int(drw_h));
     if (scaleX > kMaxScaleField || scaleY > kMaxScaleField) {
-        xf86Msg(X_ERROR, "KVQ: %s: ASSERTION: scaling factor overflow\n", kWho);
+        RAVIX_LOG_REPEATING("KVQ: %s: ASSERTION: scaling factor overflow\n", kWho);
         return Success;
     }
     if (scaleX > kMaxShrink || scaleY > kMaxShrink || scaleX == 0 || scaleY == 0) return Success;
@@ -68,10 +69,15 @@ extern "C" int PutImage(RavixDongle* dongle, ScrnInfoPtr pScrn, short, short, sh
 
     zv_command command = zvOverlayCommand(x, y, drw_w, drw_h, format, width, height, buf, dongle->colorKey,
                                           int(scaleX), int(scaleY));
-    if (zv_ioctl(dongle->handle, 0, &command) != 0) {
-        xf86Msg(X_ERROR, "%s: xv ioctl error\n", kWho);
+    // Pictures do not wait for a re-attach; while the handle is closed they
+    // are not handed to the driver, whose transfers would all be refused.
+    const bool attached = !dongle->unavailable;
+    const uint32_t started = GetTimeInMillis();
+    if (!ravix::handleOpen(dongle) || zv_ioctl(dongle->handle, 0, &command) != 0) {
+        RAVIX_LOG_REPEATING("%s: xv ioctl error\n", kWho);
         dongle->unavailable = 1;
         ravix::closeHandle(dongle);
+        if (attached) ravix::noteFailureSince(dongle, ravix::AttachFailure::Lost, started);
     }
     return Success;
 }

@@ -6,6 +6,7 @@
 #include "dongle/ravix_link.h"
 #include "dongle/ravix_mode_choice.h"
 #include "dongle/zv_driver.h"
+#include "log/RepeatingLine.h"
 #include "xsrv.h"
 
 static_assert(sizeof(stageBuffer) == ravix::kStageBufferSize, "region staging holds the largest rectangle sent");
@@ -14,10 +15,58 @@ namespace {
 
 uint8_t cursorStage[ravix::kCursorStageSize];
 
-// While the dongle is lost, an update only tries to find it again; the
+// One attempt to find the dongle again, set its mode and send the whole
+// picture; what failed, or None.
+ravix::AttachFailure reopen(RavixDongle* dongle) {
+    static const char kWho[] = "RAVIX_Reopen";
+    if (dongle->modeIndex == ravix::kNoMode) {
+        xf86Msg(X_ERROR, "KVQ: %s: found no proper mode\n", kWho);
+        return ravix::AttachFailure::ModeNotSet;
+    }
+    // The dongle was given up because its mode can never be set; finding
+    // and claiming it again on every update would fail the same way.
+    if (ravix::modeUnsettable(dongle)) return ravix::AttachFailure::ModeNotSet;
+    if (!zv_re_dongle(dongle->handle)) {
+        RAVIX_LOG_REPEATING("KVQ: %s: zv_re_dongle failed\n", kWho);
+        return ravix::AttachFailure::NotFound;
+    }
+    dongle->unavailable = 0;
+    if (!ravix::sendSetMode(dongle)) {
+        xf86Msg(X_ERROR, "KVQ: %s: zv_ioctl: RVCMD_SETMODE failed\n", kWho);
+        ravix::giveUpAfterSetMode(dongle, kWho);
+        return ravix::AttachFailure::ModeNotSet;
+    }
+    // The whole source picture; a picture taller than the staging area goes
+    // out in bands.
+    if (ravix::sendRect(dongle, dongle->frame, size_t(dongle->stride), 0, 0, dongle->srcWidth, dongle->srcHeight,
+                        stageBuffer, sizeof stageBuffer)) {
+        xf86Msg(X_ERROR, "KVQ: %s: update frame failed\n", kWho);
+        // The re-attach opened a new handle; close it again so the next
+        // attempt does not leave it open behind the new one.
+        ravix::closeHandle(dongle);
+        return ravix::AttachFailure::PictureNotSent;
+    }
+    return ravix::AttachFailure::None;
+}
+
+// While the dongle is lost, an update only tries to find it again, and only
+// when the back-off lets it (or the device set changed while it waits); the
 // whole picture it then sends covers the update's own rectangle too.
 void reattach(RavixDongle* dongle) {
-    if (!RAVIX_Reopen(dongle)) dongle->unavailable = 1;
+    if (ravix::modeUnsettable(dongle)) return;
+    ravix::AttachBackoff& backoff = dongle->backoff;
+    const uint32_t started = GetTimeInMillis();
+    if (!ravix::retryDue(backoff, started)) {
+        if (!ravix::takeProbe(backoff, started) || zv::busChanges() == 0) return;
+        ravix::noteDeviceSetChanged(backoff, started);
+    }
+    const ravix::AttachFailure failure = reopen(dongle);
+    if (failure == ravix::AttachFailure::None) {
+        ravix::noteAttached(backoff);
+        return;
+    }
+    dongle->unavailable = 1;
+    ravix::noteFailureSince(dongle, failure, started);
 }
 
 }  // namespace
@@ -38,13 +87,14 @@ void Zorvek_Update_Region(RavixDongle* dongle, int exact, unsigned char* frame, 
     const ravix::SendRect r = ravix::fitRegion(x1, x2, y1, y2, exact != 0, dongle->srcWidth, dongle->srcHeight);
     if (r.verdict == ravix::Verdict::Nothing) return;
     if (r.verdict == ravix::Verdict::Illegal) {
-        xf86Msg(X_ERROR, "KVQ: %s: ASSERTION: illegal refresh region\n", kWho);
+        RAVIX_LOG_REPEATING("KVQ: %s: ASSERTION: illegal refresh region\n", kWho);
         return;
     }
     if (dongle->kernelFd < 0) return;
     const uint8_t* first = dongle->frame + size_t(r.y) * size_t(dongle->stride) + size_t(r.x) * size_t(dongle->bytesPerPixel);
+    const uint32_t started = GetTimeInMillis();
     if (ravix::sendRect(dongle, first, size_t(dongle->stride), r.x, r.y, r.w, r.h, stageBuffer, sizeof stageBuffer))
-        ravix::loseDongle(dongle, kWho);
+        ravix::loseDongle(dongle, kWho, started);
 }
 
 // The cursor's lines are staged packed, as wide as the transfer announces
@@ -62,47 +112,18 @@ void Zorvek_Update_Cursor(RavixDongle* dongle, unsigned char* pixels, int x1, in
     const ravix::SendRect r = ravix::fitCursor(x1, x2, y1, y2, dongle->srcWidth);
     if (r.verdict == ravix::Verdict::Nothing) return;
     if (r.verdict == ravix::Verdict::Illegal) {
-        xf86Msg(X_ERROR, "KVQ: illegal refresh region\n");
+        RAVIX_LOG_REPEATING("KVQ: illegal refresh region\n");
         return;
     }
-    xf86Msg(X_ERROR, "KVQ: scrX: %d, scrY: %d, xmin: %d, ymin: %d\n", x1 + ravix::offsetX(dongle),
+    RAVIX_LOG_REPEATING("KVQ: scrX: %d, scrY: %d, xmin: %d, ymin: %d\n", x1 + ravix::offsetX(dongle),
             y1 + ravix::offsetY(dongle), x1, y1);
     if (dongle->kernelFd < 0) return;
     const size_t rowBytes = size_t(r.w) * size_t(dongle->bytesPerPixel);
+    const uint32_t started = GetTimeInMillis();
     if (ravix::sendRect(dongle, pixels, rowBytes, r.x, r.y, r.w, r.h, cursorStage, sizeof cursorStage))
-        ravix::loseDongle(dongle, kWho);
+        ravix::loseDongle(dongle, kWho, started);
 }
 
-Bool RAVIX_Reopen(RavixDongle* dongle) {
-    static const char kWho[] = "RAVIX_Reopen";
-    if (dongle->modeIndex == ravix::kNoMode) {
-        xf86Msg(X_ERROR, "KVQ: %s: found no proper mode\n", kWho);
-        return FALSE;
-    }
-    // The dongle was given up because its mode can never be set; finding
-    // and claiming it again on every update would fail the same way.
-    if (ravix::modeUnsettable(dongle)) return FALSE;
-    if (!zv_re_dongle(dongle->handle)) {
-        xf86Msg(X_ERROR, "KVQ: %s: zv_re_dongle failed\n", kWho);
-        return FALSE;
-    }
-    dongle->unavailable = 0;
-    if (!ravix::sendSetMode(dongle)) {
-        xf86Msg(X_ERROR, "KVQ: %s: zv_ioctl: RVCMD_SETMODE failed\n", kWho);
-        ravix::giveUpAfterSetMode(dongle, kWho);
-        return FALSE;
-    }
-    // The whole source picture; a picture taller than the staging area goes
-    // out in bands.
-    if (ravix::sendRect(dongle, dongle->frame, size_t(dongle->stride), 0, 0, dongle->srcWidth, dongle->srcHeight,
-                        stageBuffer, sizeof stageBuffer)) {
-        xf86Msg(X_ERROR, "KVQ: %s: update frame failed\n", kWho);
-        // The re-attach opened a new handle; close it again so the next
-        // attempt does not leave it open behind the new one.
-        ravix::closeHandle(dongle);
-        return FALSE;
-    }
-    return TRUE;
-}
+Bool RAVIX_Reopen(RavixDongle* dongle) { return reopen(dongle) == ravix::AttachFailure::None; }
 
 }  // extern "C"

@@ -13,17 +13,26 @@
 namespace ravix {
 
 void closeHandle(RavixDongle* dongle) {
-    zv_handle* handle = dongle->handle;
-    if (!handle || !handle->usb || !handle->usb->udev) return;
-    usb_close(handle->usb->udev);
-    handle->usb->udev = nullptr;
+    if (!handleOpen(dongle)) return;
+    usb_close(dongle->handle->usb->udev);
+    dongle->handle->usb->udev = nullptr;
 }
 
-void loseDongle(RavixDongle* dongle, const char* who) {
+bool handleOpen(const RavixDongle* dongle) {
+    const zv_handle* handle = dongle->handle;
+    return handle && handle->usb && handle->usb->udev;
+}
+
+void loseDongle(RavixDongle* dongle, const char* who, uint32_t startedAt) {
     xf86Msg(X_ERROR, "KVQ: %s: ioctl failed\n", who);
     dongle->unavailable = 1;
     closeHandle(dongle);
     xf86Msg(X_ERROR, "%s: driver becomes not available now\n", who);
+    noteFailureSince(dongle, AttachFailure::Lost, startedAt);
+}
+
+void noteFailureSince(RavixDongle* dongle, AttachFailure reason, uint32_t startedAt) {
+    noteFailure(dongle->backoff, reason, startedAt, GetTimeInMillis());
 }
 
 bool modeUnsettable(const RavixDongle* dongle) {
@@ -44,13 +53,14 @@ void giveUpAfterSetMode(RavixDongle* dongle, const char* who) {
     closeHandle(dongle);
 }
 
-void setModeOrGiveUp(RavixDongle* dongle, const char* who) {
+bool setModeOrGiveUp(RavixDongle* dongle, const char* who) {
     if (!sendSetMode(dongle)) {
         xf86Msg(X_ERROR, "%s: ravix dongle set mode failed\n", who);
         giveUpAfterSetMode(dongle, who);
-        return;
+        return false;
     }
     xf86Msg(X_ERROR, "%s: ravix dongle set mode done\n", who);
+    return true;
 }
 
 int desktopBytesPerPixel(const XserverDesktop* desktop) { return desktop->frame.format->bitsPerPixel / 8; }

@@ -12,9 +12,12 @@ namespace ravix {
 // released, so a later re-attach claims the device afresh.
 void closeHandle(RavixDongle* dongle);
 
-// A failed picture transfer: the dongle counts as lost until the next
-// update finds it again.
-void loseDongle(RavixDongle* dongle, const char* who);
+// True while the dongle's USB handle is open.
+bool handleOpen(const RavixDongle* dongle);
+
+// A failed picture transfer that began at startedAt (server time): the
+// dongle counts as lost until an update finds it again.
+void loseDongle(RavixDongle* dongle, const char* who, uint32_t startedAt);
 
 // True while the mode in use names no mode or timing the dongle knows: no
 // re-attach can ever set it, so none is tried until the mode changes.
@@ -26,8 +29,12 @@ bool sendSetMode(RavixDongle* dongle);
 // closed, so the next update looks for it again, unless the mode can never
 // be set.
 void giveUpAfterSetMode(RavixDongle* dongle, const char* who);
-// Sets the mode, logging the outcome; gives up on failure.
-void setModeOrGiveUp(RavixDongle* dongle, const char* who);
+// Sets the mode, logging the outcome; gives up on failure. True when set.
+bool setModeOrGiveUp(RavixDongle* dongle, const char* who);
+
+// Notes a failure for the back-off: of an attempt or transfer that began at
+// startedAt and ends now.
+void noteFailureSince(RavixDongle* dongle, AttachFailure reason, uint32_t startedAt);
 
 // Bytes per pixel of the desktop's frame copy; the mode table's depth index
 // is one less.

@@ -41,25 +41,6 @@ BusPosition firstDongle() {
   return found;
 }
 
-// Search, open and claim; the two entry points differ only in their name.
-int findAndClaim(zv_handle *handle, const char *name) {
-  if (!handle) return 0;
-  const BusPosition dongle = firstDongle();
-  if (!dongle.device) return 0;
-  xf86Msg(X_ERROR, "KVQ: %s: a dongle found at %d-%d\n", name, dongle.bus, dongle.dev);
-  usb_dev_handle *udev = usb_open(dongle.device);
-  if (!udev) return 0;
-  // A handle left open by an earlier attach that failed after its claim
-  // would keep the interface claimed and make the new claim fail.
-  if (handle->usb->udev) usb_close(handle->usb->udev);
-  handle->usb->dev = dongle.device;
-  handle->usb->udev = udev;
-  handle->bus_index = dongle.bus;
-  handle->dev_index = dongle.dev;
-  zv_claim_device(handle);
-  return 1;
-}
-
 void detachKernelDrivers(zv_handle *handle) {
   struct usb_device *dev = handle->usb->dev;
   if (!dev || !dev->config) return;
@@ -74,14 +55,63 @@ void detachKernelDrivers(zv_handle *handle) {
   }
 }
 
-// The registers a freshly claimed dongle starts from; results not looked at.
-void writeStartingRegisters(zv_device *device) {
+// The registers a freshly claimed dongle starts from, in order; the first
+// message that does not reach the dongle ends them (a dongle that does not
+// take them would fail, or time out on, every later one as well). The value
+// read is not used.
+bool writeStartingRegisters(zv_device *device) {
   uint8_t unused = 0;
-  WriteRegisterByte(device, 0xFBFF, 0x81);
-  ReadRegisterByte(device, 0xFC01, &unused);
-  WriteRegisterByte(device, 0xFC6F, 0x00);
-  WriteRegisterByte(device, 0xFC6C, 0xFF);
-  WriteRegisterByte(device, 0xFC6D, 0x22);
+  return WriteRegisterByte(device, 0xFBFF, 0x81) == ZV_OK && ReadRegisterByte(device, 0xFC01, &unused) == ZV_OK &&
+         WriteRegisterByte(device, 0xFC6F, 0x00) == ZV_OK && WriteRegisterByte(device, 0xFC6C, 0xFF) == ZV_OK &&
+         WriteRegisterByte(device, 0xFC6D, 0x22) == ZV_OK;
+}
+
+// The claim of an open handle; true when the dongle is claimed and took its
+// starting registers.
+bool claim(zv_handle *handle) {
+  if (!handle || !handle->usb || !handle->usb->udev) return false;
+  detachKernelDrivers(handle);
+  usb_dev_handle *udev = handle->usb->udev;
+  usberr = usb_set_configuration(udev, zv::kConfiguration);
+  if (usberr < 0) {
+    usb_error_grab();
+    return false;
+  }
+  usberr = usb_claim_interface(udev, zv::kInterface);
+  if (usberr < 0) {
+    usb_error_grab();
+    return false;
+  }
+  handle->claimed = 1;
+  if (handle->timeout == 0) handle->timeout = zv::kClaimedTimeoutMs;
+  if (!writeStartingRegisters(handle->device)) return false;
+  handle->device->overlay_double_buffer = 1;
+  handle->device->overlay_toggle = 0;
+  return true;
+}
+
+// Search, open and claim; the two entry points differ only in their name. A
+// dongle that is found but cannot be claimed, or does not take its starting
+// registers, is not attached: its handle is closed again and nothing more is
+// sent to it.
+int findAndClaim(zv_handle *handle, const char *name) {
+  if (!handle) return 0;
+  const BusPosition dongle = firstDongle();
+  if (!dongle.device) return 0;
+  xf86Msg(X_ERROR, "KVQ: %s: a dongle found at %d-%d\n", name, dongle.bus, dongle.dev);
+  usb_dev_handle *udev = usb_open(dongle.device);
+  if (!udev) return 0;
+  // A handle left open by an earlier attach that failed after its claim
+  // would keep the interface claimed and make the new claim fail.
+  if (handle->usb->udev) usb_close(handle->usb->udev);
+  handle->usb->dev = dongle.device;
+  handle->usb->udev = udev;
+  handle->bus_index = dongle.bus;
+  handle->dev_index = dongle.dev;
+  if (claim(handle)) return 1;
+  usb_close(udev);
+  handle->usb->udev = nullptr;
+  return 0;
 }
 
 void removeFromDevices(zv_handle *handle) {
@@ -132,26 +162,7 @@ int zv_find_dongle(zv_handle *handle) { return findAndClaim(handle, "zv_find_don
 
 int zv_re_dongle(zv_handle *handle) { return findAndClaim(handle, "zv_re_dongle"); }
 
-void zv_claim_device(zv_handle *handle) {
-  if (!handle || !handle->usb || !handle->usb->udev) return;
-  detachKernelDrivers(handle);
-  usb_dev_handle *udev = handle->usb->udev;
-  usberr = usb_set_configuration(udev, zv::kConfiguration);
-  if (usberr < 0) {
-    usb_error_grab();
-    return;
-  }
-  usberr = usb_claim_interface(udev, zv::kInterface);
-  if (usberr < 0) {
-    usb_error_grab();
-    return;
-  }
-  handle->claimed = 1;
-  if (handle->timeout == 0) handle->timeout = zv::kClaimedTimeoutMs;
-  writeStartingRegisters(handle->device);
-  handle->device->overlay_double_buffer = 1;
-  handle->device->overlay_toggle = 0;
-}
+void zv_claim_device(zv_handle *handle) { claim(handle); }
 
 void zv_close(zv_handle *handle) {
   if (!handle || !handle->usb || !handle->usb->udev) return;
@@ -193,6 +204,12 @@ int do_usb_enumerate(void) {
 }  // extern "C"
 
 namespace zv {
+
+int busChanges() {
+  const int buses = usb_find_busses();
+  const int devices = usb_find_devices();
+  return (buses > 0 ? buses : 0) + (devices > 0 ? devices : 0);
+}
 
 void releaseRecords(zv_handle *handle) {
   if (!handle || (handle->usb && handle->usb->udev)) return;

@@ -68,8 +68,11 @@ extern zv_handle *zv_devices;
 
 int zv_init(void);
 zv_handle *zv_new_device(void);
+/* Finds the first dongle, opens and claims it: 1 when it is claimed and took
+ * its starting registers, else 0 with its handle closed again. */
 int zv_find_dongle(zv_handle *handle);
 int zv_re_dongle(zv_handle *handle);
+/* Claims an open handle; whether the claim succeeded shows in claimed. */
 void zv_claim_device(zv_handle *handle);
 void zv_close(zv_handle *handle);
 int do_usb_enumerate(void);
@@ -85,6 +88,10 @@ constexpr uint16_t kDongleVendor = 0x0711;
 constexpr int kConfiguration = 1;
 constexpr int kInterface = 0;
 constexpr int kClaimedTimeoutMs = 10000;
+
+// Rescans the buses; the number of devices and buses that came or went
+// since the last scan (of any kind). Nothing is opened.
+int busChanges();
 
 // Frees the records of a dongle whose USB handle is already closed (never
 // found, or lost): zv_close leaves those alone, and there is nothing to send.

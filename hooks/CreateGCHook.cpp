@@ -10,6 +10,7 @@
 #include "hooks/HookRegion.h"
 #include "hooks/ScreenHooks.h"
 #include "hooks/Unwrapped.h"
+#include "log/RepeatingLine.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ extern "C" Bool ravixCloneCreateGC(GCPtr pGC) {
     RavixCloneScreenRec* rec = ravixCloneScreenRecOf(screen);
     Unwrapped restore(screen->CreateGC, rec->CreateGC);
     if (!(*screen->CreateGC)(pGC)) {
-        xf86Msg(X_ERROR, "%s: create GC failed\n", kCreateGC);
+        RAVIX_LOG_REPEATING("%s: create GC failed\n", kCreateGC);
         return FALSE;
     }
     hookGC(pGC);

@@ -11,6 +11,7 @@
 #include "hooks/GCUnwrappers.h"
 #include "hooks/ItemArea.h"
 #include "hooks/WatchedOp.h"
+#include "log/RepeatingLine.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ void ravixClonePolyPoint(DrawablePtr pDrawable, GCPtr pGC, int mode, int npt, DD
     watchDrawing(
         pDrawable, pGC,
         [&](HookRegion& area, ScreenPtr screen) {
-            xf86Msg(X_ERROR, "%s\n", "ravixClonePolyPoint");
+            RAVIX_LOG_REPEATING("%s\n", "ravixClonePolyPoint");
             if (npt <= 0) return;
             long x = pts[0].x, y = pts[0].y;
             long minX = x, minY = y, maxX = x, maxY = y;

@@ -17,31 +17,54 @@ constexpr unsigned kSettlePauseUs = 15000;
 // Register 0xFCA3 bits 1 and 2 both set: the pixel clock PLL is running.
 constexpr uint8_t kPllRunningBits = 0x06;
 
-// Register traffic of one mode set. The sequence carries on past a message
-// that did not reach the dongle, as the dongle expects the whole sequence,
-// but remembers that the mode was not completely programmed.
+// Register traffic of one mode set. The first message that does not reach
+// the dongle stops the sequence: nothing more is written and no pause is
+// slept (a dongle that fails or times out once would do so on every later
+// message too), and the stop is logged once with what was not taken.
 struct ModeSequence {
   zv_device *device;
-  bool delivered = true;
+  bool stopped = false;
+  bool answered = true;  // the PLL status was read
+
+  bool going() const { return !stopped; }
 
   void write(uint16_t address, uint8_t value) {
-    delivered &= WriteRegisterByte(device, address, value) == ZV_OK;
+    if (going() && WriteRegisterByte(device, address, value) != ZV_OK) stop("the write of register", address);
   }
-  bool send(const uint8_t *message, int length) {
-    const bool ok = SendBlockCommand(device, wire::kRegisterEndpoint, message, 0, length) == ZV_OK;
-    delivered &= ok;
-    return ok;
+  bool send(const uint8_t *message, int length, const char *what) {
+    if (going() && SendBlockCommand(device, wire::kRegisterEndpoint, message, 0, length) != ZV_OK) stop(what);
+    return going();
   }
-  // An unreadable PLL status counts as "not running", so the reset pulse
-  // goes out: it restarts a stopped clock and does no harm to a running one.
+  void pause(unsigned microseconds) {
+    if (going()) zv::sleepMicroseconds(microseconds);
+  }
+  void stop(const char *what, int address = -1) {
+    stopped = true;
+    if (address < 0)
+      xf86Msg(X_ERROR, "KVQ: %s: mode set stopped: %s did not reach the dongle\n", "zvVgaModeSetting_DDR", what);
+    else
+      xf86Msg(X_ERROR, "KVQ: %s: mode set stopped: %s 0x%04X did not reach the dongle\n", "zvVgaModeSetting_DDR",
+              what, unsigned(address));
+  }
+
+  // An unanswered PLL status counts as "not running", so the reset pulse
+  // goes out: it restarts a stopped clock and does no harm to a running
+  // one. The request and its answer are told apart: a request that does not
+  // reach the dongle stops the sequence, a missing answer does not.
   uint8_t readPllStatus() {
+    uint8_t request[wire::kRegisterReadSize];
+    wire::putRegisterRead(request, 0xFCA3);
+    if (!send(request, sizeof request, "the read request of register 0xFCA3")) return 0;
     uint8_t v = 0;
-    if (ReadRegisterByte(device, 0xFCA3, &v) != ZV_OK) {
-      delivered = false;
-      v = 0;
+    int scratch = 0;
+    if (sisusb_recv_bulk_msg(device, wire::kInEndpoint, 1, &v, 0, &scratch, 0) != ZV_OK) {
+      answered = false;
+      return 0;
     }
     return v;
   }
+
+  int status() const { return going() && answered ? ZV_MODE_SET_DONE : ZV_MODE_SET_INCOMPLETE; }
 };
 
 }  // namespace
@@ -63,6 +86,10 @@ int zvSetModeInfo(zv_device *device, unsigned index) {
 void zvVgaModeSetting_DDR(zv_device *device, unsigned index) {
   ModeSequence seq{device};
   seq.write(0xFBFF, 0x81);
+  if (!seq.going()) {
+    device->mode_set_status = ZV_MODE_SET_INCOMPLETE;
+    return;
+  }
   if (!zvSetModeInfo(device, index)) {
     xf86Msg(X_ERROR, "KVQ: %s SetModeInfo failed\n", "zvVgaModeSetting_DDR");
     device->mode_set_status = ZV_MODE_SET_IMPOSSIBLE;
@@ -82,29 +109,41 @@ void zvVgaModeSetting_DDR(zv_device *device, unsigned index) {
   seq.write(0xFCB0, 0x00);
   seq.write(0xFCB0, 0x20);
   seq.write(0xFC4B, 0x00);
-  zv::sleepMicroseconds(kSettlePauseUs);
+  seq.pause(kSettlePauseUs);
   seq.write(0xFBF2, 0x04);
   seq.write(0xFBF4, 0x03);
-  zv::sleepMicroseconds(kSettlePauseUs);
+  seq.pause(kSettlePauseUs);
+  if (!seq.going()) {
+    device->mode_set_status = ZV_MODE_SET_INCOMPLETE;
+    return;
+  }
 
   const bool resetPulse = (pll & kPllRunningBits) != kPllRunningBits;
   if (!zvSetVGATiming(device, resetPulse, index)) {
-    device->mode_set_status =
-        modes::findTimingGroup(index) ? ZV_MODE_SET_INCOMPLETE : ZV_MODE_SET_IMPOSSIBLE;
+    // No timing list for the index is silent; one that did not reach the
+    // dongle stops the sequence like any other message.
+    if (!modes::findTimingGroup(index)) {
+      device->mode_set_status = ZV_MODE_SET_IMPOSSIBLE;
+      return;
+    }
+    seq.stop("the clock or timing list");
+    device->mode_set_status = ZV_MODE_SET_INCOMPLETE;
     return;
   }
 
   uint8_t list[std::max(modes::kFormatListSize, modes::kOverlayBufferListSize)];
   int length = modes::putFormatList(list, device->mode_width, device->mode_height,
                                     device->pixel_format);
-  if (!seq.send(list, length))
+  if (SendBlockCommand(device, wire::kRegisterEndpoint, list, 0, length) != ZV_OK) {
     xf86Msg(X_ERROR, "KVQ: %s: format phase error\n", "zvVgaModeSetting_DDR");
+    seq.stopped = true;
+  }
 
   // 8-bit frames are shown through the palette.
   seq.write(0xFC32, device->pixel_format == 5 ? 0x02 : 0x00);
 
   length = modes::putOverlayBufferList(list, device->mode_width, device->mode_height);
-  seq.send(list, length);
+  seq.send(list, length, "the overlay buffer list");
 
   seq.write(0xFCB4, 0x01);
   seq.write(0xFCB1, 0x00);
@@ -115,15 +154,15 @@ void zvVgaModeSetting_DDR(zv_device *device, unsigned index) {
   seq.write(0xFCB5, 0x03);
 
   // Clear the frame to black.
-  const int cleared = zvTransferBlockData(
-      device, device->frame_width, device->frame_height, device->frame_width,
-      device->frame_height, device->pixel_format, 0, 0, 0,
-      device->frame_width * wire::kMemoryBytesPerPixel, 1, 1, 0, 0, 0);
-  seq.delivered &= cleared == 1;
+  if (seq.going() &&
+      zvTransferBlockData(device, device->frame_width, device->frame_height, device->frame_width,
+                          device->frame_height, device->pixel_format, 0, 0, 0,
+                          device->frame_width * wire::kMemoryBytesPerPixel, 1, 1, 0, 0, 0) != 1)
+    seq.stop("the frame clear");
 
   seq.write(0xFCB4, 0x10);
   seq.write(0xFCB0, 0x09);
-  device->mode_set_status = seq.delivered ? ZV_MODE_SET_DONE : ZV_MODE_SET_INCOMPLETE;
+  device->mode_set_status = seq.status();
 }
 
 }  // extern "C"

@@ -9,8 +9,9 @@ extern "C" int zvSetVGATiming(zv_device *device, unsigned reset_pulse, unsigned 
   if (!group) return 0;
   uint8_t list[modes::kTimingListWithPulseSize];
   int length = modes::putClockList(list, *group);
-  // The clock list is not confirmed; the timing list decides the result.
-  SendBlockCommand(device, wire::kRegisterEndpoint, list, 0, length);
+  // A clock list that does not reach the dongle ends the setting at once:
+  // no pause, no timing list.
+  if (SendBlockCommand(device, wire::kRegisterEndpoint, list, 0, length) != ZV_OK) return 0;
   zv::sleepMicroseconds(group->pauseMs * 1000u);
   length = modes::putTimingList(list, *group, (reset_pulse & 0xFF) != 0);
   return SendBlockCommand(device, wire::kRegisterEndpoint, list, 0, length) == ZV_OK;

@@ -7,6 +7,7 @@
 #include "dongle/RavixDongle.h"
 #include "hooks/ScreenHooks.h"
 #include "hooks/XvHandOff.h"
+#include "log/RepeatingLine.h"
 
 extern "C" {
 
@@ -27,7 +28,10 @@ void ravixCloneStartMirror(ScreenPtr screen) {
     InitXV(dongle, screen);
 }
 
-RVX_BLOCK_NOTIFY_PROTO(ravixCloneBlockNotify) { ravixCloneDesktop.trackCursor(&ravixCloneDesktop); }
+RVX_BLOCK_NOTIFY_PROTO(ravixCloneBlockNotify) {
+    ravixCloneDesktop.trackCursor(&ravixCloneDesktop);
+    ravix::writeLeftOutCounts();
+}
 
 RVX_WAKEUP_NOTIFY_PROTO(ravixCloneWakeupNotify) { ravixCloneDesktop.wakeup(&ravixCloneDesktop); }
 

@@ -1,18 +1,19 @@
 // The X extension "RAVIXCLONE-EXTENSION": registered during extension
 // initialisation, it has no protocol of its own; every request is logged and
 // ignored. Its initialisation hands over to the start-up sequence.
+#include "log/RepeatingLine.h"
 #include "module/RavixCloneModule.h"
 #include "module/Startup.h"
 
 extern "C" {
 
 int ProcRavixCloneExtDispatch(ClientPtr client) {
-    xf86Msg(X_ERROR, "%s\n", "ProcRavixCloneExtDispatch");
+    RAVIX_LOG_REPEATING("%s\n", "ProcRavixCloneExtDispatch");
     return client->noClientException;
 }
 
 int SProcRavixCloneExtDispatch(ClientPtr client) {
-    xf86Msg(X_ERROR, "%s\n", "SProcRavixCloneExtDispatch");
+    RAVIX_LOG_REPEATING("%s\n", "SProcRavixCloneExtDispatch");
     return client->noClientException;
 }
 

@@ -1,7 +1,8 @@
 #include "region/OutOfMemory.h"
 
+#include "log/RepeatingLine.h"
 #include "xsrv.h"
 
 void logOutOfMemory(const char* function, unsigned long long bytes) {
-    xf86Msg(X_ERROR, "KVQ: %s: out of memory (%llu bytes)\n", function, bytes);
+    RAVIX_LOG_REPEATING("KVQ: %s: out of memory (%llu bytes)\n", function, bytes);
 }

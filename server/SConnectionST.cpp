@@ -11,13 +11,19 @@ extern "C" {
 
 void writeDongleUpdate(SConnectionST* c) {
     VNCServerST* s = c->server;
-    s->processChanges(s);
-
     RavixDongle* dongle = s->desktop->dongle;
+    // A dongle lost by one of this update's transfers is given up at once:
+    // nothing more goes out in this update (the cursor's parts stay pending).
+    const bool attached = !dongle->unavailable;
+    auto lostNow = [&] { return attached && dongle->unavailable; };
+    s->processChanges(s);
+    if (lostNow()) return;
+
     // Changed area first, the old cursor area second, the cursor last.
     if (c->eraseCursorPending) {
         const Rect r = c->cursorRect;
         dongle->Zorvek_Update_Region(dongle, 0, s->desktop->frame.data, r.x1, r.x2, r.y1, r.y2);
+        if (lostNow()) return;
         c->eraseCursorPending = false;
     }
     if (!c->drawCursorPending) return;

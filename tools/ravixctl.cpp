@@ -328,13 +328,13 @@ int main(int argc, char** argv) {
   if (!handle) return fail(kExitCannotOpen, "out of memory");
   const BusPosition position = dongleOnBus();
   if (position.bus < 0) return fail(kExitNoDongle, "no dongle found (USB vendor 0x0711)");
-  if (!zv_find_dongle(handle))
-    return fail(kExitCannotOpen, "cannot open the dongle at %d-%d", position.bus, position.dev);
-  if (!handle->claimed) {
-    const int rc = fail(kExitClaimFailed, "cannot claim the dongle at %d-%d: %s", position.bus,
-                        position.dev, lastUsbError().c_str());
-    zv_close(handle);
-    return rc;
+  if (!zv_find_dongle(handle)) {
+    // The search keeps the device once it has opened it: then the claim (or
+    // the starting registers after it) failed, and the handle is closed.
+    if (!handle->usb->dev)
+      return fail(kExitCannotOpen, "cannot open the dongle at %d-%d", position.bus, position.dev);
+    return fail(kExitClaimFailed, "cannot claim the dongle at %d-%d: %s", position.bus,
+                position.dev, lastUsbError().c_str());
   }
 
   Recorder recorder(o);

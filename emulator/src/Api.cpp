@@ -146,6 +146,17 @@ void Device::setClaimError(int negativeErrno) const {
   withSlot(id_, [&](State&, Slot& slot) { slot.claimError = negativeErrno; return 0; });
 }
 
+void Device::clearLastingFaults() const {
+  withSlot(id_, [](State&, Slot& slot) {
+    slot.openFails = false;
+    slot.kernelDriverOnPlug.clear();
+    slot.kernelDriver.clear();
+    slot.setConfigurationError = 0;
+    slot.claimError = 0;
+    return 0;
+  });
+}
+
 // ---- Bus ----------------------------------------------------------------------
 
 void reset() {

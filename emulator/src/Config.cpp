@@ -7,7 +7,7 @@
 //            open-fails | kernel-driver=NAME | set-config-error[=ERR] | claim-error[=ERR]
 //            unplug | timeout | error=ERR, then :ep=N :calls=N :bytes=N :sticky
 //            each optionally followed by @ID (device id, 1 = first plugged)
-//   wire:    a comma list of timed | sleep | null | rate=BYTES_PER_SECOND
+//   wire:    a comma list of timed | sleep | null | rate=BYTES_PER_SECOND | timeout-scale=F
 //   ERR:     a number (the sign does not matter) or a name such as EIO, EPIPE
 #include <cerrno>
 #include <cstdlib>
@@ -38,6 +38,16 @@ bool parseNumber(const std::string& text, int base, uint64_t* out) {
   errno = 0;
   unsigned long long v = std::strtoull(text.c_str(), &end, base);
   if (errno || *end) return false;
+  *out = v;
+  return true;
+}
+
+// A factor from 0 to 1, as a decimal number.
+bool parseScale(const std::string& text, double* out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (*end || !(v >= 0 && v <= 1)) return false;
   *out = v;
   return true;
 }
@@ -175,11 +185,14 @@ bool applyWire(State& s, const std::string& text, std::string* error) {
   Wire w;
   for (const std::string& item : split(text, ',')) {
     uint64_t rate;
+    double scale;
     if (item == "timed") w.timed = true;
     else if (item == "sleep") w.timed = w.sleep = true;
     else if (item == "null") w.nullSink = true;
     else if (item.rfind("rate=", 0) == 0 && parseNumber(item.substr(5), 10, &rate) && rate > 0)
       w.bytesPerSecond = double(rate);
+    else if (item.rfind("timeout-scale=", 0) == 0 && parseScale(item.substr(14), &scale))
+      w.timeoutScale = scale;
     else return failWith(error, "bad wire setting '" + item + "'");
   }
   s.wire = w;

@@ -2,7 +2,8 @@
 //   snapshot [PATH] [@ID]   write the monitor picture as PNG (default RAVIX_EMU_PNG)
 //   unplug [ID] | replug [ID]
 //   fault FAULTS            schedule faults (syntax of RAVIX_EMU_FAULTS)
-//   clear-faults [ID]
+//   clear-faults [ID]       the scheduled faults
+//   clear-lasting [ID]      the lasting ones: open-fails, kernel-driver, set-config-error, claim-error
 //   status [ID]             plug state, scanned-out mode, overlay, decoded headers
 // Replies begin with "ok" or "error".
 #include <cstdio>
@@ -59,12 +60,14 @@ std::string control(const std::string& command) {
     if (!d.valid()) return "error no such device";
     return d.snapshot(path) ? "ok " + path : "error no picture";
   }
-  if (verb == "unplug" || verb == "replug" || verb == "status" || verb == "clear-faults") {
+  if (verb == "unplug" || verb == "replug" || verb == "status" || verb == "clear-faults" ||
+      verb == "clear-lasting") {
     Device d = deviceArgument(in);
     if (!d.valid()) return "error no such device";
     if (verb == "unplug") d.unplug();
     else if (verb == "replug") d.replug();
     else if (verb == "clear-faults") clearFaults(d);
+    else if (verb == "clear-lasting") d.clearLastingFaults();
     return status(d);
   }
   if (verb == "fault") {

@@ -73,7 +73,7 @@ uint64_t wireNs(const Wire& w, size_t bytes) {
   return uint64_t(double(packets) * 512.0 / w.bytesPerSecond * 1e9);
 }
 
-int bulkLocked(State& s, usb_dev_handle* h, uint8_t ep, bool in, uint8_t* buffer, int size,
+int bulkLocked(State& s, usb_dev_handle* h, uint8_t ep, bool in, uint8_t* buffer, int size, int timeoutMs,
                uint64_t* sleepNs) {
   if (!known(s, h) || size < 0 || (!buffer && size > 0)) return fail(s, -EINVAL);
   Slot* slot = liveSlot(s, h);
@@ -108,19 +108,20 @@ int bulkLocked(State& s, usb_dev_handle* h, uint8_t ep, bool in, uint8_t* buffer
       if (s.wire.sleep) *sleepNs = ns;
     }
   }
+  if (result == -ETIMEDOUT && timeoutMs > 0) *sleepNs += uint64_t(double(timeoutMs) * s.wire.timeoutScale * 1e6);
   if (result < 0) setError(s, result);
   if (in) logTransfer(s, h, ep, true, size, result, buffer, result > 0 ? size_t(result) : 0);
   else logTransfer(s, h, ep, false, size, result, buffer, size_t(size));
   return result;
 }
 
-int bulk(usb_dev_handle* h, uint8_t ep, bool in, uint8_t* buffer, int size) {
+int bulk(usb_dev_handle* h, uint8_t ep, bool in, uint8_t* buffer, int size, int timeoutMs) {
   State& s = state();
   uint64_t sleepNs = 0;
   int result;
   {
     Guard g(s.lock);
-    result = bulkLocked(s, h, ep, in, buffer, size, &sleepNs);
+    result = bulkLocked(s, h, ep, in, buffer, size, timeoutMs, &sleepNs);
   }
   if (sleepNs) {
     timespec t{time_t(sleepNs / 1000000000u), long(sleepNs % 1000000000u)};
@@ -304,13 +305,13 @@ int usb_interrupt_write(usb_dev_handle* h, int, const char*, int, int) { return 
 int usb_interrupt_read(usb_dev_handle* h, int, char*, int, int) { return fixedAnswer(h, -ENOENT); }
 
 // libusb 0.1 takes the endpoint number and sets or clears the IN bit itself.
-int usb_bulk_write(usb_dev_handle* h, int ep, const char* bytes, int size, int) {
+int usb_bulk_write(usb_dev_handle* h, int ep, const char* bytes, int size, int timeout) {
   return bulk(h, uint8_t(ep & ~USB_ENDPOINT_IN), false,
-              reinterpret_cast<uint8_t*>(const_cast<char*>(bytes)), size);
+              reinterpret_cast<uint8_t*>(const_cast<char*>(bytes)), size, timeout);
 }
 
-int usb_bulk_read(usb_dev_handle* h, int ep, char* bytes, int size, int) {
-  return bulk(h, uint8_t(ep | USB_ENDPOINT_IN), true, reinterpret_cast<uint8_t*>(bytes), size);
+int usb_bulk_read(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) {
+  return bulk(h, uint8_t(ep | USB_ENDPOINT_IN), true, reinterpret_cast<uint8_t*>(bytes), size, timeout);
 }
 
 char* usb_strerror(void) {

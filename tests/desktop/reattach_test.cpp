@@ -1,6 +1,7 @@
 // Losing the dongle and finding it again: a failed transfer gives it up,
-// the next update re-attaches it and sends the whole picture; a mode that
-// can never be set does not make every update try again.
+// the next update re-attaches it and sends the whole picture; attempts that
+// keep failing back off, and a change of the device set ends the wait; a
+// mode that can never be set does not make every update try again.
 #include "tests/desktop/MirrorFixture.h"
 
 namespace {
@@ -24,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(Reattach, UnpluggedDuringAnUpdateIsFoundAgainByTheNextOne) {
+TEST_F(Reattach, UnpluggedDuringAnUpdateIsFoundAgainAfterItsReturn) {
     startPainted(mode(1024, 768));
     unplugOnNextPicture();
     report({{10, 10, 50, 50}});
@@ -33,16 +34,25 @@ TEST_F(Reattach, UnpluggedDuringAnUpdateIsFoundAgainByTheNextOne) {
     EXPECT_EQ(dongle->unavailable, 1);
     EXPECT_FALSE(handleOpen());
 
-    // Still away: each update looks once and gives up.
-    for (int i = 1; i <= 2; ++i) {
-        report({{10, 10, 50, 50}});
-        EXPECT_EQ(logged("KVQ: RAVIX_Reopen: zv_re_dongle failed\n"), i);
-        EXPECT_EQ(dongle->unavailable, 1);
-    }
+    // Still away: the next update looks once; later ones wait for the
+    // back-off, sending and logging nothing.
+    report({{10, 10, 50, 50}});
+    EXPECT_EQ(logged("KVQ: RAVIX_Reopen: zv_re_dongle failed\n"), 1);
+    forget();
+    report({{10, 10, 50, 50}});
+    EXPECT_TRUE(emu::transfers().empty());
+    EXPECT_TRUE(x15host::logLines().empty());
+    x15host::advanceClock(ravix::kFirstRetryDelayMs);
+    report({{10, 10, 50, 50}});
+    EXPECT_EQ(logged("KVQ: RAVIX_Reopen: zv_re_dongle failed\n"), 1);
+    EXPECT_EQ(dongle->unavailable, 1);
 
+    // Back on the bus: the next look at the device set, one probe interval
+    // later, finds it although the back-off has grown longer.
     device.replug();
     forget();
     x15host::fillFramebuffer(300, 300, 100, 100, 0x00ABCDEF);
+    x15host::advanceClock(ravix::kProbeIntervalMs);
     report({{300, 300, 400, 400}});
     EXPECT_EQ(dongle->unavailable, 0);
     EXPECT_TRUE(handleOpen());
@@ -55,10 +65,73 @@ TEST_F(Reattach, UnpluggedDuringAnUpdateIsFoundAgainByTheNextOne) {
     EXPECT_EQ(sentBlocks(), std::vector<SentBlock>{block(0, 0, 30, 2)});
 }
 
+// A dongle that is there but cannot be claimed (or does not answer) is
+// tried at start-up and by the first update, then 0.5 s, 1 s, 2 s, 4 s and
+// 8 s apart, however many updates come; each attempt closes its handle and
+// sends nothing after the failing call. Once it can be claimed, the next
+// attempt attaches it, sets its mode and sends the whole picture; a later
+// loss is retried at once again.
+TEST_F(Reattach, AttemptsOnATroubledDongleBackOff) {
+    struct {
+        const char* name;
+        void (*trouble)(const emu::Device& d);
+        void (*heal)(const emu::Device& d);
+    } const cases[] = {
+        {"claim refused", [](const emu::Device& d) { d.setClaimError(-EBUSY); },
+         [](const emu::Device& d) { d.setClaimError(0); }},
+        {"every transfer fails",
+         [](const emu::Device& d) {
+             emu::Fault f;
+             f.action = emu::FaultAction::Error;
+             f.sticky = true;
+             emu::schedule(d, f);
+         },
+         [](const emu::Device& d) { emu::clearFaults(d); }},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        device = emu::plug();
+        c.trouble(device);
+        startPainted(mode(800, 600), false);  // plugged above
+        EXPECT_EQ(dongle->unavailable, 1) << c.name;
+        // Updates every 100 ms for 24 s; the times of the attempts.
+        std::vector<uint32_t> attempts;
+        for (uint32_t t = 0; t <= 24000; t += 100) {
+            forget();
+            report({{0, 0, 10, 10}});
+            if (logged("KVQ: RAVIX_Reopen: zv_re_dongle failed\n")) attempts.push_back(t);
+            EXPECT_FALSE(handleOpen()) << c.name;
+            EXPECT_LE(emu::transfers().size(), 1u) << c.name << " at " << t;  // the claim's first message at most
+            x15host::advanceClock(100);
+        }
+        EXPECT_EQ(attempts, (std::vector<uint32_t>{500, 1500, 3500, 7500, 15500, 23500})) << c.name;
+
+        c.heal(device);
+        forget();
+        uint32_t waited = 0;
+        for (; dongle->unavailable && waited <= ravix::kLongestRetryDelayMs; waited += 100) {
+            x15host::advanceClock(100);
+            report({{0, 0, 10, 10}});
+        }
+        EXPECT_EQ(dongle->unavailable, 0) << c.name;
+        EXPECT_EQ(device.scanout().width, 800) << c.name;
+        expectWholePictureSent();
+
+        // Attached again: a loss is retried by the next update, as at first.
+        unplugOnNextPicture();
+        report({{10, 10, 50, 50}});
+        device.replug();
+        report({{10, 10, 50, 50}});
+        EXPECT_EQ(dongle->unavailable, 0) << c.name;
+        TearDown();
+    }
+}
+
 TEST_F(Reattach, DonglePluggedInAfterStartUpShowsTheWholeDesktop) {
     startPainted(mode(800, 600), false);
     EXPECT_EQ(dongle->unavailable, 1);
     device = emu::plug();
+    x15host::advanceClock(ravix::kProbeIntervalMs);
     report({{0, 0, 10, 10}});
     EXPECT_EQ(dongle->unavailable, 0);
     EXPECT_EQ(device.scanout().width, 800);
@@ -69,6 +142,7 @@ TEST_F(Reattach, DonglePluggedInAfterStartUpShowsTheWholeDesktop) {
 TEST_F(Reattach, CursorUpdateAlsoReattaches) {
     startPainted(mode(640, 480), false);
     device = emu::plug();
+    x15host::advanceClock(ravix::kProbeIntervalMs);
     std::vector<uint8_t> pixels(28 * 2 * 4, 0xFF);
     dongle->Zorvek_Update_Cursor(dongle, pixels.data(), 10, 38, 10, 12);
     EXPECT_EQ(dongle->unavailable, 0);
@@ -80,6 +154,7 @@ TEST_F(Reattach, PictureTallerThanTheStagingAreaIsSentInBands) {
     // area: 1575 lines fit at once.
     startPainted(mode(1280, 1700), false);
     device = emu::plug();
+    x15host::advanceClock(ravix::kProbeIntervalMs);
     report({{0, 0, 10, 10}});
     EXPECT_EQ(dongle->modeIndex, 28);
     const std::vector<SentBlock> blocks = sentBlocks();
@@ -89,6 +164,45 @@ TEST_F(Reattach, PictureTallerThanTheStagingAreaIsSentInBands) {
     EXPECT_EQ(blocks.back().w, 1280);
     EXPECT_EQ(blocks.back().h, 1700 - 1575);
     EXPECT_EQ(blocks.back().length, 1280u * 125 * 4);
+}
+
+// A dongle whose every transfer times out, with the time-outs taking real
+// (scaled) time and the server's clock real: the update whose transfer
+// times out gives the dongle up without another transfer, and every attempt
+// after it waits at least nine times as long as the time-out blocked the
+// server, so no two time-outs come closer than that.
+TEST_F(Reattach, TimedOutTransfersBlockTheServerOncePerWait) {
+    constexpr uint32_t kTimeoutMs = 40;  // the driver's 10 s, scaled
+    x15host::Config config = mode(640, 480);
+    config.realClock = true;
+    startPainted(config);
+    emu::Wire wire;
+    wire.timeoutScale = double(kTimeoutMs) / zv::kClaimedTimeoutMs;
+    emu::setWire(wire);
+    emu::Fault fault;
+    fault.action = emu::FaultAction::Timeout;
+    fault.sticky = true;
+    emu::schedule(device, fault);
+
+    auto timedOutCalls = [] {
+        size_t n = 0;
+        for (const emu::TransferRecord& r : emu::transfers()) n += r.result == -ETIMEDOUT;
+        return n;
+    };
+    std::vector<uint32_t> ends;  // when each time-out had ended
+    size_t seen = 0;
+    for (const uint32_t stop = GetTimeInMillis() + 2500; int32_t(GetTimeInMillis() - stop) < 0;) {
+        report({{0, 0, 10, 10}});
+        const size_t now = timedOutCalls();
+        if (now == seen) continue;
+        EXPECT_EQ(now - seen, 1u) << "one time-out per update";
+        seen = now;
+        ends.push_back(GetTimeInMillis());
+    }
+    EXPECT_EQ(dongle->unavailable, 1);
+    ASSERT_GE(ends.size(), 3u);
+    for (size_t i = 1; i < ends.size(); ++i)
+        EXPECT_GE(ends[i] - ends[i - 1], ravix::kBlockedShare * kTimeoutMs) << "time-out " << i;
 }
 
 // A 24-bit desktop of 320 x 240 has mode index 34, which no mode set knows.

@@ -40,29 +40,58 @@ TEST_F(Claim, KernelDriverIsLoggedAndDetached) {
   EXPECT_EQ(handle->claimed, 1);
 }
 
-TEST_F(Claim, FailedFirstClaimLeavesEveryTransferAt18) {
+// A dongle that cannot be claimed, or does not take its starting registers,
+// is not attached: the search fails, the handle is closed again, nothing
+// after the failing call is sent, and later transfers are refused without
+// reaching the bus.
+TEST_F(Claim, FailedClaimIsAFailedAttach) {
   struct {
     const char* name;
-    bool configuration;
-  } const cases[] = {{"configuration refused", true}, {"interface refused", false}};
+    int setConfigurationError, claimError;
+    int failingEndpoint;  // 0: none; else the first call on it fails
+    std::vector<std::string> sent;  // on endpoint 3
+    int claimed;
+  } const cases[] = {
+      {"configuration refused", -EBUSY, 0, 0, {}, 0},
+      {"interface refused", 0, -EBUSY, 0, {}, 0},
+      {"first starting register refused", 0, 0, 3, {"02 00 01 FB FF 81"}, 1},
+      {"starting register read unanswered", 0, 0, 0x81, {"02 00 01 FB FF 81", "05 01 FC"}, 1},
+  };
   for (const auto& c : cases) {
     SetUp();
-    if (c.configuration)
-      dongle.setSetConfigurationError(-EBUSY);
-    else
-      dongle.setClaimError(-EBUSY);
+    dongle.setSetConfigurationError(c.setConfigurationError);
+    dongle.setClaimError(c.claimError);
+    if (c.failingEndpoint) failAfter(dongle, emu::FaultAction::Error, c.failingEndpoint);
     handle = zv_new_device();
-    EXPECT_EQ(zv_find_dongle(handle), 1) << c.name;
-    EXPECT_EQ(handle->claimed, 0) << c.name;
-    EXPECT_EQ(usberr, -EBUSY) << c.name;
+    EXPECT_EQ(zv_find_dongle(handle), 0) << c.name;
+    EXPECT_EQ(handle->usb->udev, nullptr) << c.name;
+    EXPECT_EQ(handle->claimed, c.claimed) << c.name;
     EXPECT_EQ(x15host::logCount("KVQ: usb_error_grab: "), 1) << c.name;
-    EXPECT_TRUE(emu::transfers().empty()) << c.name;  // no starting registers
+    std::vector<std::string> sent;
+    for (const Bytes& m : messages(3)) sent.push_back(hexText(m));
+    EXPECT_EQ(sent, c.sent) << c.name;
+    forget();
     uint8_t v = 0;
     EXPECT_EQ(WriteRegisterByte(handle->device, 0xFBFF, 0x81), 18) << c.name;
     EXPECT_EQ(ReadRegisterByte(handle->device, 0xFC01, &v), 18) << c.name;
     EXPECT_TRUE(emu::transfers().empty()) << c.name;
     TearDown();
   }
+}
+
+// A re-attach whose claim fails closes its new handle as well; the interface
+// is free for the attempt after it.
+TEST_F(Claim, FailedReclaimClosesItsHandle) {
+  attach();
+  usb_close(handle->usb->udev);  // lost, as the dongle object closes it
+  handle->usb->udev = nullptr;
+  dongle.setClaimError(-EBUSY);
+  EXPECT_EQ(zv_re_dongle(handle), 0);
+  EXPECT_EQ(handle->usb->udev, nullptr);
+  EXPECT_TRUE(emu::transfers().empty());
+  dongle.setClaimError(0);
+  ASSERT_EQ(zv_re_dongle(handle), 1);
+  EXPECT_EQ(WriteRegisterByte(handle->device, 0xFCB0, 0x00), 0);
 }
 
 TEST_F(Claim, UnopenableFirstDongleEndsTheSearch) {

@@ -111,7 +111,8 @@ TEST_F(Startup, WithoutRenderOnlyTheScreenIsHooked) {
 }
 
 // No dongle: everything is installed, and the dongle plugged in later is
-// found by the next update, which shows it the whole screen.
+// found by the next update once the device set is looked at again, which
+// shows it the whole screen.
 TEST_F(Startup, WithoutDongleEverythingIsInstalledAndTheDongleIsFoundLater) {
     startHost();
     ravixCloneStartMirror(screen());
@@ -122,6 +123,7 @@ TEST_F(Startup, WithoutDongleEverythingIsInstalledAndTheDongleIsFoundLater) {
     EXPECT_EQ(logged("InitXV: 0 adaptor(s)"), 1);
 
     const emu::Device device = emu::plug();
+    x15host::advanceClock(ravix::kProbeIntervalMs);
     GCHandle gc = gcFor(&x15host::rootWindow()->drawable);
     gc->fgPixel = 0x00336699;
     xRectangle r{0, 0, 1024, 768};

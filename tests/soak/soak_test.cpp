@@ -6,7 +6,8 @@
 //
 // After every operation the dongle object must be consistent; whenever it has found the dongle
 // again, and every few operations while it has it, the dongle's picture must equal the screen
-// (outside the cursor); after the last replug one update must bring back the whole picture.
+// (outside the cursor); after the last replug one update after the back-off must bring back the
+// whole picture. Time passes between operations, so re-attach attempts back off as they would.
 // The run prints faults_injected, recovered and mismatched. RAVIX_SEED replays a run,
 // RAVIX_NIGHTLY makes it ten times longer (docs/reliability.md).
 #include <cstdio>
@@ -18,6 +19,9 @@ namespace {
 
 using rig::Random;
 using rig::rect;
+
+// Server time between two operations of a storm.
+constexpr CARD32 kOperationMs = 500;
 
 // Where in the traffic a fault is placed: the bytes or calls it waits for, counted from the
 // moment it is scheduled, between two operations, when no transfer is under way.
@@ -252,6 +256,9 @@ TEST_P(Soak, MirrorSurvivesUnplugsAndFailedTransfers) {
 
     int op = 0;
     for (; injected() < target && op < int(target) * 40; ++op) {
+        // Time passes between operations as it does between requests, so that the
+        // re-attach attempts' back-off ends now and then.
+        x15host::advanceClock(kOperationMs);
         const uint64_t firedBefore = emu::faultsFired();
         const bool wasLost = mirror.dongle->unavailable;
         if (!faultPending && random.chance(0.5))
@@ -275,11 +282,13 @@ TEST_P(Soak, MirrorSurvivesUnplugsAndFailedTransfers) {
         }
     }
 
-    // The last replug, then one update: the whole picture is back, cursor hidden.
+    // The last replug, then one update once the back-off is over: the whole picture
+    // is back, cursor hidden.
     emu::clearFaults(mirror.device);
     faultPending = false;
     rig::MirrorRig::hideCursor();
     replug();
+    x15host::advanceClock(ravix::kLongestRetryDelayMs);
     mirror.fill(rect(5, 5, 3, 3), 0x00C0FFEE & 0xFFFF);
     EXPECT_EQ(mirror.dongle->unavailable, 0);
     expectPicture(op, "one update after the last replug", {});

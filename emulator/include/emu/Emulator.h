@@ -119,6 +119,9 @@ class Device {
   std::string kernelDriver() const;
   void setSetConfigurationError(int negativeErrno) const;  // 0: succeeds
   void setClaimError(int negativeErrno) const;             // 0: succeeds
+  // Ends every lasting fault: opens, configuration and claim succeed, no
+  // kernel driver holds the interface (now or at the next plug).
+  void clearLastingFaults() const;
 
  private:
   DeviceId id_ = 0;
@@ -152,11 +155,15 @@ struct Fault {
 // Wire model. By default transfers take no time. `timed` accounts virtual wire
 // time per transfer (whole 512-byte packets at bytesPerSecond); `sleep` also
 // really sleeps that long; `nullSink` accepts endpoint 2 data without decoding.
+// A call that times out (a Timeout fault, a read with nothing to answer)
+// returns at once unless timeoutScale is set: it then first waits its time-out
+// argument times timeoutScale (0.01: a 10 s time-out waits 100 ms).
 struct Wire {
   bool timed = false;
   bool sleep = false;
   bool nullSink = false;
   double bytesPerSecond = kBulkBytesPerSecond;
+  double timeoutScale = 0;
 };
 
 enum class Direction { Out, In };
