@@ -164,22 +164,53 @@ TEST_F(ModeSet, RejectedIndices) {
   }
 }
 
-TEST_F(ModeSet, LostDongleLeavesTheModeIncomplete) {
+// The first message that does not reach the dongle ends the sequence: it is
+// the last call made, no pause follows it, the mode is incomplete and one
+// line says where it stopped. Index 22 (1024 x 768, 32 bits): calls on
+// endpoint 3 are the writes and lists in order, the read request second,
+// the clock list 14th and the timing list 15th.
+TEST_F(ModeSet, StopsAtTheFirstMessageThatFails) {
+  const std::string stopped = "KVQ: zvVgaModeSetting_DDR: mode set stopped: ";
   struct {
     const char* name;
+    emu::FaultAction action;
     int endpoint;
-    uint64_t calls;  // calls that still get through
+    uint64_t calls;  // calls on the endpoint that still get through
+    size_t pauses;   // of the 15 ms settling pauses and the timing pause
+    std::string line;
   } const cases[] = {
-      {"during the pre-timing writes", 3, 4},
-      {"at the timing list", 3, 14},
-      {"during the clear", 2, 2},
+      {"first write", emu::FaultAction::Error, 3, 0, 0,
+       stopped + "the write of register 0xFBFF did not reach the dongle\n"},
+      {"read request", emu::FaultAction::Timeout, 3, 1, 0,
+       stopped + "the read request of register 0xFCA3 did not reach the dongle\n"},
+      {"a pre-timing write", emu::FaultAction::Unplug, 3, 4, 0,
+       stopped + "the write of register 0xFC28 did not reach the dongle\n"},
+      {"between the pauses", emu::FaultAction::Error, 3, 12, 1,
+       stopped + "the write of register 0xFBF4 did not reach the dongle\n"},
+      {"clock list", emu::FaultAction::Timeout, 3, 13, 2, stopped + "the clock or timing list did not reach the dongle\n"},
+      {"timing list", emu::FaultAction::Error, 3, 14, 3, stopped + "the clock or timing list did not reach the dongle\n"},
+      {"format list", emu::FaultAction::Error, 3, 15, 3, "KVQ: zvVgaModeSetting_DDR: format phase error\n"},
+      {"overlay buffer list", emu::FaultAction::Error, 3, 17, 3,
+       stopped + "the overlay buffer list did not reach the dongle\n"},
+      {"clear header", emu::FaultAction::Unplug, 2, 0, 3, stopped + "the frame clear did not reach the dongle\n"},
+      {"clear data", emu::FaultAction::Timeout, 2, 20, 3, stopped + "the frame clear did not reach the dongle\n"},
+      {"last write", emu::FaultAction::Error, 3, 26, 3,
+       stopped + "the write of register 0xFCB0 did not reach the dongle\n"},
   };
   for (const auto& c : cases) {
     SetUp();
     zv_device* d = attach();
-    failAfter(dongle, emu::FaultAction::Unplug, c.endpoint, c.calls);
+    failAfter(dongle, c.action, c.endpoint, c.calls);
     zvVgaModeSetting_DDR(d, 22);
     EXPECT_EQ(d->mode_set_status, ZV_MODE_SET_INCOMPLETE) << c.name;
+    const std::vector<emu::TransferRecord> all = emu::transfers();
+    ASSERT_FALSE(all.empty()) << c.name;
+    EXPECT_LT(all.back().result, 0) << c.name << ": the failed call is the last one";
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const emu::TransferRecord& r) { return r.result < 0; }), 1)
+        << c.name;
+    EXPECT_EQ(requestedSleeps().size(), c.pauses) << c.name;
+    EXPECT_EQ(logTexts().back(), c.line) << c.name;
+    EXPECT_EQ(x15host::logCount("did not reach the dongle") + x15host::logCount("format phase error"), 1) << c.name;
     TearDown();
   }
 }

@@ -1,6 +1,7 @@
 // The text forms of devices, faults and wire settings, and control commands.
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 
 #include "EmuTestSupport.h"
@@ -57,6 +58,19 @@ TEST_F(ConfigTest, AcceptedSettings) {
          EXPECT_TRUE(emu::wire().timed);
          usb_close(h);
        }},
+      {"1", "timeout:ep=3:calls=1", "null,timeout-scale=0.05",
+       [] {
+         // The call that times out first waits 5 % of its 1000 ms time-out.
+         usb_dev_handle* h = usb_open(findDevice());
+         const char w[6] = {0x02, 0x00, 0x01, char(0xFC), 0x10, 0x01};
+         EXPECT_EQ(usb_bulk_write(h, 3, w, 6, 1000), 6);
+         const auto before = std::chrono::steady_clock::now();
+         EXPECT_EQ(usb_bulk_write(h, 3, w, 6, 1000), -ETIMEDOUT);
+         EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(50));
+         EXPECT_EQ(emu::wire().timeoutScale, 0.05);
+         EXPECT_TRUE(emu::wire().nullSink);
+         usb_close(h);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.devices) + " | " + c.faults + " | " + c.wire);
@@ -77,6 +91,8 @@ TEST_F(ConfigTest, RefusedSettingsSayWhy) {
       {"1", "melt", "", "melt"},
       {"1", "open-fails@9", "", "open-fails"},
       {"1", "", "fast", "fast"},
+      {"1", "", "timeout-scale=2", "timeout-scale=2"},
+      {"1", "", "timeout-scale=soon", "timeout-scale=soon"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -102,6 +118,18 @@ TEST_F(ConfigTest, ControlCommands) {
   EXPECT_TRUE(emu::loadPng(path, png));
   EXPECT_EQ(png.width, 8);
   unlink(path.c_str());
+
+  // A lasting claim failure set and cleared through the socket's commands.
+  EXPECT_EQ(emu::control("fault claim-error=EBUSY,set-config-error=EIO,open-fails,kernel-driver=holder"), "ok");
+  EXPECT_EQ(usb_open(findDevice()), nullptr);
+  EXPECT_EQ(emu::control("clear-lasting").rfind("ok", 0), 0u);
+  usb_dev_handle* h = usb_open(findDevice());
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(usb_get_driver_np(h, 0, nullptr, 0), -ENODATA);
+  EXPECT_EQ(usb_set_configuration(h, 1), 0);
+  EXPECT_EQ(usb_claim_interface(h, 0), 0);
+  usb_close(h);
+  EXPECT_EQ(emu::control("clear-lasting 5"), "error no such device");
 
   EXPECT_EQ(emu::control("fault unplug:calls=0"), "ok");
   EXPECT_NE(emu::control("status").find("mode=8x4"), std::string::npos);

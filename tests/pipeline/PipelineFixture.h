@@ -37,6 +37,7 @@ public:
     std::vector<uint32_t> screen;          // what the X screen shows
     std::vector<std::vector<Rect>> grabs;  // the rectangles of each grabRegion call
     std::vector<DongleCall> calls;
+    int loseOnCall = -1;  // the dongle call (counted from 0) whose transfer fails and loses the dongle
 
     VNCServerST& server() { return desktop.server; }
     SConnectionST& connection() { return desktop.server.connection; }
@@ -137,15 +138,21 @@ private:
             d->dongle->Zorvek_Update_Region(d->dongle, 0, d->frame.data, box.x1, box.x2, box.y1, box.y2);
     }
 
-    static void recordRegion(RavixDongle*, int exact, unsigned char*, int x1, int x2, int y1, int y2) {
-        EXPECT_EQ(exact, 0);
-        current()->calls.push_back(regionCall(Rect{x1, y1, x2, y2}));
+    static void record(RavixDongle* dongle, DongleCall call) {
+        std::vector<DongleCall>& calls = current()->calls;
+        if (int(calls.size()) == current()->loseOnCall) dongle->unavailable = 1;
+        calls.push_back(std::move(call));
     }
 
-    static void recordCursor(RavixDongle*, unsigned char* pixels, int x1, int x2, int y1, int y2) {
+    static void recordRegion(RavixDongle* dongle, int exact, unsigned char*, int x1, int x2, int y1, int y2) {
+        EXPECT_EQ(exact, 0);
+        record(dongle, regionCall(Rect{x1, y1, x2, y2}));
+    }
+
+    static void recordCursor(RavixDongle* dongle, unsigned char* pixels, int x1, int x2, int y1, int y2) {
         DongleCall call = cursorCall(Rect{x1, y1, x2, y2});
         call.pixels.resize(static_cast<size_t>(x2 - x1) * (y2 - y1));
         if (!call.pixels.empty()) std::memcpy(call.pixels.data(), pixels, call.pixels.size() * 4);
-        current()->calls.push_back(call);
+        record(dongle, std::move(call));
     }
 };

@@ -110,4 +110,40 @@ TEST_F(ConnectionTest, CursorIsSentAgainAfterAnUpdateOverIt) {
     }
 }
 
+// A transfer that loses the dongle ends the update: nothing more is sent in
+// it, and what the cursor still needs stays pending for the update after
+// the re-attach. A dongle that was away when the update began is handed
+// every call, each of which may find it again.
+TEST_F(ConnectionTest, LostDongleEndsTheUpdate) {
+    const Rect change1{0, 40, 4, 44};
+    struct Case {
+        const char* name;
+        bool awayBefore;
+        int loseOnCall;
+        std::vector<DongleCall> sent;
+        bool erasePending, drawPending;
+    };
+    const Case cases[] = {
+        {"lost by the changed area", false, 0, {regionCall(change1)}, true, true},
+        {"lost by the old cursor area", false, 1, {regionCall(change1), regionCall(kDrawn)}, true, true},
+        {"lost by the cursor", false, 2, {regionCall(change1), regionCall(kDrawn), cursorCall(Rect{30, 30, 58, 46})},
+         false, false},
+        {"away from the start", true, -1, {regionCall(change1), regionCall(kDrawn), cursorCall(Rect{30, 30, 58, 46})},
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restartWithCursorDrawn();
+        dongle.unavailable = c.awayBefore;
+        loseOnCall = c.loseOnCall;
+        move(30, 30);
+        change(change1);
+        update();
+        EXPECT_EQ(calls, c.sent);
+        EXPECT_EQ(connection().eraseCursorPending, c.erasePending);
+        EXPECT_EQ(connection().drawCursorPending, c.drawPending);
+        loseOnCall = -1;
+    }
+}
+
 }  // namespace
