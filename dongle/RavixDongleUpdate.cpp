@@ -16,7 +16,7 @@ namespace {
 uint8_t cursorStage[ravix::kCursorStageSize];
 
 // One attempt to find the dongle again, set its mode and send the whole
-// picture; what failed, or None.
+// picture; what failed, or NoFailure.
 ravix::AttachFailure reopen(RavixDongle* dongle) {
     static const char kWho[] = "RAVIX_Reopen";
     if (dongle->modeIndex == ravix::kNoMode) {
@@ -46,7 +46,7 @@ ravix::AttachFailure reopen(RavixDongle* dongle) {
         ravix::closeHandle(dongle);
         return ravix::AttachFailure::PictureNotSent;
     }
-    return ravix::AttachFailure::None;
+    return ravix::AttachFailure::NoFailure;
 }
 
 // While the dongle is lost, an update only tries to find it again, and only
@@ -61,7 +61,7 @@ void reattach(RavixDongle* dongle) {
         ravix::noteDeviceSetChanged(backoff, started);
     }
     const ravix::AttachFailure failure = reopen(dongle);
-    if (failure == ravix::AttachFailure::None) {
+    if (failure == ravix::AttachFailure::NoFailure) {
         ravix::noteAttached(backoff);
         return;
     }
@@ -124,6 +124,6 @@ void Zorvek_Update_Cursor(RavixDongle* dongle, unsigned char* pixels, int x1, in
         ravix::loseDongle(dongle, kWho, started);
 }
 
-Bool RAVIX_Reopen(RavixDongle* dongle) { return reopen(dongle) == ravix::AttachFailure::None; }
+Bool RAVIX_Reopen(RavixDongle* dongle) { return reopen(dongle) == ravix::AttachFailure::NoFailure; }
 
 }  // extern "C"

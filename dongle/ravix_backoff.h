@@ -28,7 +28,7 @@
 namespace ravix {
 
 enum class AttachFailure : uint8_t {
-    None,            // attached, or never tried
+    NoFailure,       // attached, or never tried
     Lost,            // a transfer to the attached dongle failed
     NotFound,        // no dongle found, opened or claimed, or it did not answer
     ModeNotSet,      // found and claimed, but its mode was not set
@@ -41,7 +41,7 @@ constexpr uint32_t kProbeIntervalMs = 500;
 constexpr uint32_t kBlockedShare = 9;
 
 struct AttachBackoff {
-    AttachFailure reason = AttachFailure::None;  // of the last failure
+    AttachFailure reason = AttachFailure::NoFailure;  // of the last failure
     uint32_t delayMs = 0;                        // the wait it started
     uint32_t retryAt = 0;                        // when the next attempt may be made
     uint32_t probeAt = 0;                        // when the device set may next be looked at
@@ -53,7 +53,7 @@ constexpr uint32_t kLongestWaitMs = 600000;
 // The step of the schedule after a failure for reason, given the state
 // before it.
 constexpr uint32_t stepAfter(const AttachBackoff& before, AttachFailure reason) {
-    if (before.reason == AttachFailure::None) return 0;
+    if (before.reason == AttachFailure::NoFailure) return 0;
     if (before.reason != reason) return kFirstRetryDelayMs;
     return std::min(std::max(before.delayMs * 2, kFirstRetryDelayMs), kLongestRetryDelayMs);
 }

@@ -1,7 +1,7 @@
-// ravix-xreq: sends one empty request to an X extension's major opcode and
-// waits for the server to have handled it.
+// ravix-xreq: sends one empty request (or COUNT of them) to an X
+// extension's major opcode and waits for the server to have handled them.
 //
-//   ravix-xreq EXTENSION [MINOR]
+//   ravix-xreq EXTENSION [MINOR [COUNT]]
 //
 // Exit status 0 when the server answered the request with no error, 1 when
 // an X error came back, 2 when there is no display or no such extension.
@@ -24,10 +24,11 @@ int recordError(Display*, XErrorEvent* e) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: ravix-xreq EXTENSION [MINOR]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: ravix-xreq EXTENSION [MINOR [COUNT]]\n");
         return 2;
     }
+    const int count = argc == 4 ? std::atoi(argv[3]) : 1;
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) {
         std::fprintf(stderr, "ravix-xreq: cannot open the display\n");
@@ -41,14 +42,16 @@ int main(int argc, char** argv) {
     XSetErrorHandler(recordError);
 
     // The request header alone: major opcode, minor opcode, length 1.
-    LockDisplay(dpy);
-    xReq* req = static_cast<xReq*>(_XGetRequest(dpy, CARD8(major), sizeof(xReq)));
-    req->data = CARD8(argc == 3 ? std::atoi(argv[2]) : 0);
-    UnlockDisplay(dpy);
-    SyncHandle();
-    XSync(dpy, False);  // a round trip: the request has been handled after it
+    for (int i = 0; i < count; ++i) {
+        LockDisplay(dpy);
+        xReq* req = static_cast<xReq*>(_XGetRequest(dpy, CARD8(major), sizeof(xReq)));
+        req->data = CARD8(argc >= 3 ? std::atoi(argv[2]) : 0);
+        UnlockDisplay(dpy);
+        SyncHandle();
+    }
+    XSync(dpy, False);  // a round trip: the requests have been handled after it
 
     XCloseDisplay(dpy);
-    std::printf("request %d.%s handled, %d error(s)\n", major, argc == 3 ? argv[2] : "0", errorsSeen);
+    std::printf("%d request(s) %d.%s handled, %d error(s)\n", count, major, argc >= 3 ? argv[2] : "0", errorsSeen);
     return errorsSeen ? 1 : 0;
 }

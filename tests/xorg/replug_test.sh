@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The dongle goes away and comes back while clients draw in Xorg 21.1: the
 # server keeps running, the module gives the dongle up and looks for it on
-# later updates, and once the dongle is back it gets its mode and the whole
-# picture again. Also the dongle unplugged in the middle of a picture
+# later updates (backing off while it is away), and once the dongle is back
+# it gets its mode and the whole picture again. Also the dongle unplugged in the middle of a picture
 # transfer, and a dongle that leaves while the server starts.
 #   replug_test.sh REPO BUILD TOOLS
 set -uo pipefail
@@ -48,21 +48,21 @@ xsetroot -solid '#7b241c'
 check "the server survives the dongle leaving mid-picture" server_running
 emu replug
 xsetroot -solid '#1e8449'
-check "the next update finds the dongle again" eventually found_again
+check "an update finds the dongle again" updates_until found_again
 check "the whole picture is there after a cut transfer" screen_matches_dongle cut
 
 session_stop
 check_log_clean
 
-# A dongle that leaves while the server starts (its first transfer finds it
-# gone) is found by the first update after it is back.
+# A dongle that leaves while the server starts (its first transfer, in the
+# claim, finds it gone) is found by an update after it is back.
 RAVIX_EMU_FAULTS=unplug:calls=0 session_start replug-start ||
   { echo "FAIL: the server does not start with the module"; tail -n 30 "$RUN/Xorg.log"; exit 1; }
-check "the failed mode set at start-up is logged" log_has "$LOG" 'RavixDongleInit: ravix dongle set mode failed'
+check "the failed attach at start-up is logged" log_has "$LOG" 'RavixDongleInit: no ravix dongle available now'
 check "the server runs without the dongle" server_running
 emu replug
 xsetroot -solid '#6c3483'
-check "the first update after the replug finds the dongle" wait_for_line "$LOG" 'zv_re_dongle: a dongle found'
+check "an update after the replug finds the dongle" updates_until log_has "$LOG" 'zv_re_dongle: a dongle found'
 check "the dongle gets the mode" eventually dongle_in_mode 1024x768
 check "the dongle shows the screen" screen_matches_dongle late
 session_stop

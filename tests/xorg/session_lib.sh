@@ -195,6 +195,20 @@ eventually() {
   done
 }
 
+# updates_until COMMAND...: keeps the screen changing (the root window's
+# background, every 0.2 s) until COMMAND succeeds; false when it has not
+# within 30 s. For what the module does on an update once a re-attach's
+# back-off is over.
+updates_until() {
+  local tries=150
+  until "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    xsetroot -solid "$(printf '#%02x5a70' $((tries % 2 * 16 + 40)))"
+    sleep 0.2
+  done
+}
+
 # wait_for_line FILE PATTERN: until a line of FILE matches the extended
 # regular expression PATTERN (or 30 s have passed).
 wait_for_line() {
