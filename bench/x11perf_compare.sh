@@ -22,63 +22,15 @@
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="build"
-headlines=""
+tag=x11perf
 tests="rect10 seg10 ftext copywinwin10 putimage10"
-rounds="${RAVIX_BENCH_X11PERF_ROUNDS:-3}"
-seconds="${RAVIX_BENCH_X11PERF_TIME:-1}"
-
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --build) build="$2"; shift 2 ;;
-    --headlines) headlines="$2"; shift 2 ;;
-    --tests) tests="$2"; shift 2 ;;
-    *) echo "x11perf_compare: unknown option $1" >&2; exit 2 ;;
-  esac
-done
-xorg_build="${RAVIX_BENCH_XORG_BUILD:-$build-xorg}"
-case "$xorg_build" in /*) ;; *) xorg_build="$repo/$xorg_build" ;; esac
-session="$repo/scripts/xorg-session.sh"
-command_line="bench/x11perf_compare.sh --build $build"
-
-skip() {
-  echo "x11perf: not measured: $*"
-  echo "x11perf: the figures come from: $command_line (as root)"
-  exit 0
-}
-
-[ "$(id -u)" -eq 0 ] || skip "Xorg with the dummy driver needs root"
-command -v Xorg >/dev/null || skip "Xorg is not installed"
-command -v x11perf >/dev/null || skip "x11perf is not installed (package x11-apps)"
-pkg-config --exists xorg-server || skip "the Xorg SDK is not installed (package xserver-xorg-dev)"
-
-echo "x11perf: building the module for Xorg in $xorg_build"
-if ! { cmake -S "$repo" -B "$xorg_build" -DRAVIX_PLATFORM=xorg -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
-       cmake --build "$xorg_build" -j"$(nproc)" --target ravixclone usbemu ravix-emu-ctl >/dev/null; }; then
-  skip "the module did not build against the Xorg SDK"
-fi
+. "$repo/bench/x11perf_lib.sh"
+bench_options "$@"
+prepare_xorg_bench
 
 runs="$(mktemp -d /tmp/ravix-x11perf.XXXXXX)"
-stop_all() {
-  for s in reference mirror; do
-    [ -f "$runs/$s/session.env" ] && bash "$session" stop --run "$runs/$s" >/dev/null 2>&1 || true
-  done
-}
+stop_all() { stop_sessions reference mirror; }
 trap stop_all EXIT
-
-display_of() { sed -n 's/^DISPLAY=//p' "$runs/$1/session.env"; }
-pid_of() { sed -n 's/^PID=//p' "$runs/$1/session.env"; }
-
-# The servers share one CPU and x11perf has another, all ahead of other
-# work on the machine, so that both servers are measured alike and builds
-# running beside them disturb the figures less.
-cpus="$(nproc)"
-server_cpu=$((cpus > 1 ? cpus - 2 : 0))
-client_cpu=$((cpus > 1 ? cpus - 1 : 0))
-favour_server() {
-  taskset -a -pc "$server_cpu" "$(pid_of "$1")" >/dev/null 2>&1 || true
-  renice -n -10 -p "$(pid_of "$1")" >/dev/null 2>&1 || true
-}
 
 bash "$session" start --run "$runs/reference" --build "$xorg_build" --no-module >/dev/null ||
   skip "the reference Xorg did not start"
@@ -92,18 +44,6 @@ favour_server mirror
 # Transfer headers the emulated dongle has received so far.
 headers() {
   bash "$session" ctl --run "$runs/mirror" status | sed -n 's/.* headers=\([0-9]*\).*/\1/p'
-}
-
-# Operations per second of one run of an x11perf test.
-rate() {
-  DISPLAY="$(display_of "$1")" nice -n -10 taskset -c "$client_cpu" \
-    x11perf -repeat 1 -time "$seconds" "-$2" 2>/dev/null |
-    sed -n 's/.*(\([0-9.]*\)\/sec).*/\1/p' | tail -n 1
-}
-
-median() {
-  printf '%s\n' "$@" | sort -g |
-    awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else if (NR) printf "%.10g\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 printf '%-14s %14s %14s %8s %12s\n' test reference/s mirror/s ratio blocks_sent

@@ -8,7 +8,10 @@
 # 2. bench/x11perf_compare.sh: x11perf in a real Xorg with and without the
 #    mirror (needs root, Xorg, the dummy driver and x11perf; it says why
 #    when it cannot run).
-# 3. Last, one "name: value" line per headline figure.
+# 3. bench/trouble_compare.sh: drawing in a real Xorg with a dongle that
+#    cannot be claimed and one whose transfers all time out, against no
+#    dongle and no module (the same needs).
+# 4. Last, one "name: value" line per headline figure.
 #
 # BUILD_DIR defaults to build; it must hold a configured and built tree
 # (make bench builds it first). Flags after it go to ravix_bench, e.g.
@@ -35,6 +38,10 @@ echo "== Update path (host X screen, emulated dongle) =="
 echo
 echo "== x11perf in Xorg with and without the mirror =="
 bash "$repo/bench/x11perf_compare.sh" --build "$build" --headlines "$headlines" || true
+
+echo
+echo "== Drawing with a dongle in trouble (Xorg) =="
+bash "$repo/bench/trouble_compare.sh" --build "$build" --headlines "$headlines" || true
 
 echo
 echo "== Headline figures =="
