@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Two entry points for a fresh Debian 12 machine:
 #   make demo  - install, build, run the mirror and write demo-out/dongle.png
 #   make test  - install, build and run every test

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # x11perf in a real Xorg with the mirror loaded against the same server
 # without it, both running at once and every test alternating between them
 # for a few rounds:

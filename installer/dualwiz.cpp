@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dualwiz: the package's installer and utilities program.
 //
 // Run as root by the distribution package after it has unpacked its files under /tmp/nuvon,

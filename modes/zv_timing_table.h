@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clock and timing register values of the dongle's 22 timing groups. Every
 // mode index of a group gets the same lists whatever its depth.
 #pragma once

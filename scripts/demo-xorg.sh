@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The mirror in a real Xorg: a small desktop (a background, an xterm with
 # text, xclock, xeyes, a pointer moving over it) with the module and the
 # emulated dongle, then OUT_DIR/screen.png (the screen, from `xwd -root`),

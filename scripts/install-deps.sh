@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs every package the build, the tests, the demo and the benchmarks need
 # on a Debian 12 machine. Safe to run again: it only asks apt for what is missing.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A real Xorg with the dummy video driver, the ravixclone module and the
 # dongle emulator, for trying the mirror with real X clients.
 #
@@ -213,8 +214,14 @@ cmd_ctl() {
   emu_ctl "$@"
 }
 
+# The comment at the top of this file, from its first line of text to the
+# first line that is not a comment.
+usage() {
+  sed -n '3,/^[^#]/p' "${BASH_SOURCE[0]}" | sed '$d' | sed 's/^# \{0,1\}//'
+}
+
 main() {
-  [ $# -ge 1 ] || { sed -n '2,31p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 2; }
+  [ $# -ge 1 ] || { usage; exit 2; }
   local cmd="$1"
   shift
   # --run DIR may stand anywhere; the other options belong to start.

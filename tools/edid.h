@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding of a monitor's EDID block into what a person wants to know about
 // the monitor. Pure: bytes in, a record out, for any input bytes.
 #pragma once

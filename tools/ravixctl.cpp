@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ravixctl: a diagnostic command-line program over the dongle driver, for a
 // real dongle (libusb) or, built as ravixctl-emu, for the emulated one.
 #include <unistd.h>

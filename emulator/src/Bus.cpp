@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated bus: devices coming and going, and the libusb bus and device
 // records that mirror it after each rescan.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EDID decoding of ravixctl: fields of a made-up monitor, checksums, and
 // input that is short or nonsense.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ravixctl as a person runs it: over the emulator (ravixctl --emulate runs the
 // emulated build next to it) and without any dongle.
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tests reach inside dualwiz.cpp, which is compiled into them without its main.
 #pragma once
 

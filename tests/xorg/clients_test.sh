@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Real X clients draw in Xorg 21.1 with the module, and after each the
 # dongle's monitor shows exactly what `xwd -root` reads from the screen
 # (the cursor's surroundings aside, which hold the cursor on the dongle):

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every symbol the module leaves undefined is exported by the installed Xorg
 # or by a library the module links. The server's loader binds functions
 # lazily: one it does not export would only fail when first called.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The dongle goes away and comes back while clients draw in Xorg 21.1: the
 # server keeps running, the module gives the dongle up and looks for it on
 # later updates, and once the dongle is back it gets its mode and the whole

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers of the tests that run the module in a real Xorg (sourced).
 #
 # A test sets REPO (the source tree), BUILD (the Xorg build directory) and
