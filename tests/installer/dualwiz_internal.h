@@ -31,4 +31,5 @@ std::string SeatInitScript(const std::string& script);
 void BarStep(GtkProgressBar* bar);
 GtkWidget* BuildInstallerWindow(const char* title, GtkWidget** bar);
 void Shot(GtkWidget* widget, const std::string& name);
+void Record(const std::string& event);
 }  // namespace dualwiz
