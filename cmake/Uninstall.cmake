@@ -3,11 +3,16 @@
 # Removes every file the manifest of the last installation names, then the
 # project's own documentation directory (DOCDIR, relative to the prefix) and
 # its examples once they are empty. Files already gone are reported and
-# skipped.
+# skipped. The manifest holds the paths without DESTDIR: a staged
+# installation is removed with the same DESTDIR in the environment.
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "uninstall: ${MANIFEST} is missing: nothing was installed from this build")
 endif()
-file(STRINGS "${MANIFEST}" files)
+file(STRINGS "${MANIFEST}" installed)
+set(files "")
+foreach(f IN LISTS installed)
+  list(APPEND files "$ENV{DESTDIR}${f}")
+endforeach()
 set(dirs "")
 foreach(f IN LISTS files)
   if(IS_SYMLINK "${f}" OR EXISTS "${f}")

@@ -12,7 +12,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # system files the project installs. Test inputs (the fuzzing corpus) are
 # data and stay as they are.
 source_files() {
-  git ls-files -- '*.cpp' '*.h' '*.sh' '*.cmake' '*CMakeLists.txt' Makefile .ci/run \
+  git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.sh' '*.cmake' '*CMakeLists.txt' Makefile .ci/run \
     '*.supp' '*.pc' '*.script' '*.dict' 'man/*' 'dist/*' debian/rules
 }
 
