@@ -32,9 +32,15 @@ if(TARGET ravixclone)
   install(TARGETS ravixclone LIBRARY DESTINATION "${RAVIX_XORG_MODULE_SUBDIR}/extensions")
 endif()
 install(TARGETS ravixctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The man pages name the project's version in their headers.
+foreach(page ravixctl.1 dualwiz.1 ravixclone.4)
+  configure_file(man/${page} ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
+endforeach()
+set(pages ${CMAKE_BINARY_DIR}/man)
+
 if(TARGET dualwiz)
   install(TARGETS dualwiz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES man/dualwiz.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${pages}/dualwiz.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 install(FILES dist/udev/70-ravixclone.rules DESTINATION "${RAVIX_UDEV_RULES_DIR}")
@@ -43,8 +49,8 @@ if(RAVIX_XORG_CONF_DIR)
   install(FILES dist/xorg.conf.d/20-ravixclone.conf DESTINATION "${RAVIX_XORG_CONF_DIR}")
 endif()
 
-install(FILES man/ravixctl.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES man/ravixclone.4 DESTINATION ${CMAKE_INSTALL_MANDIR}/man4)
+install(FILES ${pages}/ravixctl.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${pages}/ravixclone.4 DESTINATION ${CMAKE_INSTALL_MANDIR}/man4)
 install(FILES README.md CHANGELOG.md LICENSE docs/xorg.md docs/dualwiz.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -90,6 +90,7 @@ renders() {
 }
 for page in man1/ravixctl.1.gz man1/dualwiz.1.gz man4/ravixclone.4.gz; do
   check "$page renders without warnings" renders "$root/usr/share/man/$page"
+  check "$page names version $version" bash -c "zcat '$root/usr/share/man/$page' | grep -q '^\.TH .*\"ravix $version\"'"
 done
 
 check "ravixctl --version prints $version" test "$("$root/usr/bin/ravixctl" --version)" = "ravixctl $version"
