@@ -2,8 +2,8 @@
 # Two entry points for a fresh Debian 12 machine, which install what they need first:
 #   make demo  - install, build, run the mirror and write demo-out/dongle.png
 #   make test  - install, build and run every test
-# Building and installing (no packages are installed; scripts/install-deps.sh build
-# lists what the build needs):
+# Building and installing (no packages are installed; scripts/install-deps.sh install
+# installs what they need):
 #   make             - build the programs for a real Xorg in $(XORG_BUILD)
 #   make install     - install them (DESTDIR=... stages, PREFIX=... moves; docs/packaging.md)
 #   make uninstall   - remove what the last make install put into place (the same DESTDIR)
@@ -31,20 +31,21 @@ DEPS = bash scripts/install-deps.sh
 BUILD_X15 = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build $(BUILD) -j$(JOBS)
 BUILD_XORG = cmake -S . -B $(XORG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVIX_PLATFORM=xorg && \
   cmake --build $(XORG_BUILD) -j$(JOBS)
-MISSING_HINT = { echo "make: the build failed; scripts/install-deps.sh build installs the packages it needs" >&2; exit 1; }
+# $(call MISSING,TARGET): what to say when a build that installs no packages fails.
+MISSING = { echo "make: the build failed; scripts/install-deps.sh $(1) installs the packages it needs" >&2; exit 1; }
 
 .PHONY: all deps build test demo bench clean install uninstall package test-package lint \
         build-asan test-asan test-i386 test-fuzz nightly test-xorg
 
 all:
-	$(BUILD_XORG) || $(MISSING_HINT)
+	$(BUILD_XORG) || $(call MISSING,install)
 
 deps:
 	$(DEPS) test demo
 
 # The build of the project's own X server host, which make test and make demo use.
 build:
-	$(BUILD_X15) || $(MISSING_HINT)
+	$(BUILD_X15) || $(call MISSING,build)
 
 test:
 	$(DEPS) test
@@ -62,7 +63,7 @@ bench:
 	bash scripts/bench.sh $(BUILD)
 
 install:
-	$(BUILD_XORG) || $(MISSING_HINT)
+	$(BUILD_XORG) || $(call MISSING,install)
 	DESTDIR="$(DESTDIR)" cmake --install $(XORG_BUILD) $(if $(PREFIX),--prefix "$(PREFIX)")
 
 uninstall:

@@ -9,6 +9,7 @@
 #
 # Targets (the make targets of the same names call them):
 #   build    compilers, CMake and the libraries of the programs and tests
+#   install  build and the Xorg SDK: what make and make install build with
 #   test     build, GoogleTest, Xvfb and xdotool (the dualwiz window tests)
 #   demo     build, the Xorg 21.1 server and SDK, the dummy driver, the demo's clients
 #   xorg     demo and test, and the clients of the Xorg tests
@@ -30,6 +31,7 @@ build_packages() {
 packages_of() {
   case "$1" in
     build) build_packages ;;
+    install) build_packages; echo xserver-xorg-dev ;;
     test | asan) build_packages; echo libgtest-dev libgmock-dev xvfb xauth xdotool ;;
     demo)
       build_packages
@@ -55,10 +57,10 @@ packages_of() {
     lint) echo shellcheck git man-db ;;
     ci)
       local t
-      for t in test demo xorg asan i386 fuzz bench package lint; do packages_of "$t"; done
+      for t in test install demo xorg asan i386 fuzz bench package lint; do packages_of "$t"; done
       echo tshark
       ;;
-    *) echo "install-deps: unknown target '$1' (build test demo xorg asan i386 fuzz bench package lint ci)" >&2
+    *) echo "install-deps: unknown target '$1' (build install test demo xorg asan i386 fuzz bench package lint ci)" >&2
        return 1 ;;
   esac
 }
