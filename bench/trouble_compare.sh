@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Drawing with a dongle in trouble, in a real Xorg: x11perf -rect10 and
 # -putimage100, and 100 xsetroot, on four servers running at once and
 # measured in rounds of alternating order:

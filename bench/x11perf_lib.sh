@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
+# shellcheck disable=SC2034,SC2154 # its variables are shared with the sourcing script
 # Helpers of the comparisons in a real Xorg (sourced by bench/*_compare.sh):
 # whether they can run here, the module built for Xorg, the sessions'
 # displays and processes, the CPUs they run on, x11perf rates and medians.
@@ -56,7 +59,7 @@ prepare_xorg_bench() {
 stop_sessions() {
   local s
   for s in "$@"; do
-    [ -f "$runs/$s/session.env" ] && bash "$session" stop --run "$runs/$s" >/dev/null 2>&1 || true
+    if [ -f "$runs/$s/session.env" ]; then bash "$session" stop --run "$runs/$s" >/dev/null 2>&1 || true; fi
   done
 }
 

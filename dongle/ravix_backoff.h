@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When a dongle that is not attached is looked for again.
 //
 // Every failure is noted with its reason and with the time it kept the X

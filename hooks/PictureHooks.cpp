@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Render wrappers: compositing and glyph drawing onto a window are
 // reported as changed after they have drawn; onto pixmaps nothing is.
 #include "hooks/HookRegion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Log lines that a client, the pointer or a video can make the module write
 // without bound (one per request, per update, per picture). Each such line
 // has its own limit: the first kRepeatedLinesPerSecond of a second are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Losing the dongle and finding it again: a failed transfer gives it up,
 // the next update re-attaches it and sends the whole picture; attempts that
 // keep failing back off, and a change of the device set ends the wait; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X log under floods of ordinary misuse, through the whole mirror: requests to the
 // extension (each is logged), drawing while the dongle is missing or cannot be claimed (each
 // update used to try a re-attach and log it), an animated cursor (each cursor update logs its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ravix-xreq: sends one empty request (or COUNT of them) to an X
 // extension's major opcode and waits for the server to have handled them.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The X log of Xorg 21.1 under floods of ordinary misuse: a client's
 # requests to the extension, an animated cursor (the pointer moved some
 # thousand times a second), and drawing (x11perf) while the dongle is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A dongle in trouble in Xorg 21.1: present but unclaimable (another program
 # holds it), and one whose every transfer times out, the time-outs taking
 # real time (scaled to a hundredth). The server keeps serving its clients:
