@@ -43,12 +43,7 @@ const WideCase kWide[] = {
      }},
 };
 
-class PastTheCoordinateSpace : public testing::TestWithParam<WideCase> {
-protected:
-    void SetUp() override { mirror.start(rig::MirrorRig::mode(640, 480)); }
-    void TearDown() override { mirror.stop(); }
-    rig::MirrorRig mirror;
-};
+using PastTheCoordinateSpace = rig::MirrorCases<WideCase>;
 
 TEST_P(PastTheCoordinateSpace, WhatIsDrawnIsSent) {
     GetParam().draw(mirror, mirror.gcWith(0x00FFFFFF));

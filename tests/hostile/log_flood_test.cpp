@@ -68,12 +68,7 @@ const Flood kFloods[] = {
      }},
 };
 
-class LogFlood : public testing::TestWithParam<Flood> {
-protected:
-    void SetUp() override { mirror.start(rig::MirrorRig::mode(640, 480)); }
-    void TearDown() override { mirror.stop(); }
-    rig::MirrorRig mirror;
-};
+using LogFlood = rig::MirrorCases<Flood>;
 
 TEST_P(LogFlood, GrowsTheLogByABoundedAmountPerSecond) {
     const Flood& flood = GetParam();

@@ -274,4 +274,13 @@ private:
     std::vector<CursorPtr> cursors_;
 };
 
+// A table-driven test over a 640 x 480 mirror started afresh for each case.
+template <typename Case>
+class MirrorCases : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { mirror.start(MirrorRig::mode(640, 480)); }
+    void TearDown() override { mirror.stop(); }
+    MirrorRig mirror;
+};
+
 }  // namespace rig
