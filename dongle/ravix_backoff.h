@@ -43,9 +43,9 @@ constexpr uint32_t kBlockedShare = 9;
 
 struct AttachBackoff {
     AttachFailure reason = AttachFailure::NoFailure;  // of the last failure
-    uint32_t delayMs = 0;                        // the wait it started
-    uint32_t retryAt = 0;                        // when the next attempt may be made
-    uint32_t probeAt = 0;                        // when the device set may next be looked at
+    uint32_t delayMs = 0;                             // the wait it started
+    uint32_t retryAt = 0;                             // when the next attempt may be made
+    uint32_t probeAt = 0;                             // when the device set may next be looked at
 };
 
 // Whatever a failure blocked, the next attempt comes within ten minutes.

@@ -73,7 +73,9 @@ zv_handle *zv_new_device(void);
  * its starting registers, else 0 with its handle closed again. */
 int zv_find_dongle(zv_handle *handle);
 int zv_re_dongle(zv_handle *handle);
-/* Claims an open handle; whether the claim succeeded shows in claimed. */
+/* Claims an open handle: kernel drivers detached, configuration 1, interface
+ * 0 (claimed is 1 from then on), then the starting registers up to the first
+ * that fails. */
 void zv_claim_device(zv_handle *handle);
 void zv_close(zv_handle *handle);
 int do_usb_enumerate(void);

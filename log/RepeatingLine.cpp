@@ -18,7 +18,7 @@ unsigned openCounts = 0;
 
 // The text of one line; long ones (none of the module's are) are formatted
 // on the heap rather than cut.
-std::string format(const char* format, va_list args) {
+std::string formatLine(const char* format, va_list args) {
     char text[512];
     va_list copy;
     va_copy(copy, args);
@@ -26,14 +26,14 @@ std::string format(const char* format, va_list args) {
     va_end(copy);
     if (n < 0) return std::string();
     if (size_t(n) < sizeof text) return std::string(text, size_t(n));
-    std::string long_(size_t(n), '\0');
-    std::vsnprintf(&long_[0], long_.size() + 1, format, args);
-    return long_;
+    std::string longer(size_t(n), '\0');
+    std::vsnprintf(&longer[0], longer.size() + 1, format, args);
+    return longer;
 }
 
 }  // namespace
 
-void RepeatingLine::write(const char* format_, ...) {
+void RepeatingLine::write(const char* format, ...) {
     if (!listed_) {
         listed_ = true;
         next_ = firstLine;
@@ -44,13 +44,13 @@ void RepeatingLine::write(const char* format_, ...) {
     if (!written_) windowStart_ = now;
 
     va_list args;
-    va_start(args, format_);
+    va_start(args, format);
     if (written_ < kRepeatedLinesPerSecond) {
         ++written_;
-        xf86Msg(X_ERROR, "%s", format(format_, args).c_str());
+        xf86Msg(X_ERROR, "%s", formatLine(format, args).c_str());
     } else if (leftOut_++ == 0) {
         ++openCounts;
-        std::string text = format(format_, args);
+        std::string text = formatLine(format, args);
         while (!text.empty() && text.back() == '\n') text.pop_back();
         std::snprintf(sample_, sizeof sample_, "%s", text.c_str());
     }

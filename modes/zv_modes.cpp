@@ -32,6 +32,7 @@ struct ModeSequence {
   void write(uint16_t address, uint8_t value) {
     if (going() && WriteRegisterByte(device, address, value) != ZV_OK) stop("the write of register", address);
   }
+  // A message whose failure the caller reports itself has no what.
   bool send(const uint8_t *message, int length, const char *what) {
     if (going() && SendBlockCommand(device, wire::kRegisterEndpoint, message, 0, length) != ZV_OK) stop(what);
     return going();
@@ -41,6 +42,7 @@ struct ModeSequence {
   }
   void stop(const char *what, int address = -1) {
     stopped = true;
+    if (!what) return;
     if (address < 0)
       xf86Msg(X_ERROR, "KVQ: %s: mode set stopped: %s did not reach the dongle\n", "zvVgaModeSetting_DDR", what);
     else
@@ -135,10 +137,8 @@ void zvVgaModeSetting_DDR(zv_device *device, unsigned index) {
   uint8_t list[std::max(modes::kFormatListSize, modes::kOverlayBufferListSize)];
   int length = modes::putFormatList(list, device->mode_width, device->mode_height,
                                     device->pixel_format);
-  if (SendBlockCommand(device, wire::kRegisterEndpoint, list, 0, length) != ZV_OK) {
-    xf86Msg(X_ERROR, "KVQ: %s: format phase error\n", "zvVgaModeSetting_DDR");
-    seq.stopped = true;
-  }
+  // The format list has a line of its own that says where the sequence stopped.
+  if (!seq.send(list, length, nullptr)) xf86Msg(X_ERROR, "KVQ: %s: format phase error\n", "zvVgaModeSetting_DDR");
 
   // 8-bit frames are shown through the palette.
   seq.write(0xFC32, device->pixel_format == 5 ? 0x02 : 0x00);
