@@ -14,22 +14,22 @@ static_assert(retryDelay(AttachBackoff{}, AttachFailure::Lost, 100) == 900, "nin
 void noteFailure(AttachBackoff& backoff, AttachFailure reason, uint32_t startedAt, uint32_t now) {
     backoff.delayMs = retryDelay(backoff, reason, now - startedAt);
     backoff.reason = reason;
-    backoff.retryAt = now + backoff.delayMs;
-    backoff.probeAt = now + kProbeIntervalMs;
+    backoff.failedAt = now;
+    backoff.probedAt = now;
 }
 
 void noteAttached(AttachBackoff& backoff) { backoff = AttachBackoff{}; }
 
 void noteDeviceSetChanged(AttachBackoff& backoff, uint32_t now) {
     backoff.delayMs = 0;
-    backoff.retryAt = now;
+    backoff.failedAt = now;
 }
 
-bool retryDue(const AttachBackoff& backoff, uint32_t now) { return reached(now, backoff.retryAt); }
+bool retryDue(const AttachBackoff& backoff, uint32_t now) { return now - backoff.failedAt >= backoff.delayMs; }
 
 bool takeProbe(AttachBackoff& backoff, uint32_t now) {
-    if (!reached(now, backoff.probeAt)) return false;
-    backoff.probeAt = now + kProbeIntervalMs;
+    if (now - backoff.probedAt < kProbeIntervalMs) return false;
+    backoff.probedAt = now;
     return true;
 }
 

@@ -20,7 +20,8 @@
 // is made at once.
 //
 // The functions here only decide; times are the server's milliseconds
-// (GetTimeInMillis), compared so that the clock may wrap.
+// (GetTimeInMillis), of which only differences are taken, so that the clock
+// may wrap.
 #pragma once
 #include <stdint.h>
 
@@ -44,8 +45,8 @@ constexpr uint32_t kBlockedShare = 9;
 struct AttachBackoff {
     AttachFailure reason = AttachFailure::NoFailure;  // of the last failure
     uint32_t delayMs = 0;                             // the wait it started
-    uint32_t retryAt = 0;                             // when the next attempt may be made
-    uint32_t probeAt = 0;                             // when the device set may next be looked at
+    uint32_t failedAt = 0;                            // when it ended
+    uint32_t probedAt = 0;                            // when the device set was last looked at
 };
 
 // Whatever a failure blocked, the next attempt comes within ten minutes.
@@ -64,8 +65,6 @@ constexpr uint32_t retryDelay(const AttachBackoff& before, AttachFailure reason,
     const uint64_t blockedShare = uint64_t(blockedMs) * kBlockedShare;
     return uint32_t(std::min<uint64_t>(std::max<uint64_t>(blockedShare, stepAfter(before, reason)), kLongestWaitMs));
 }
-
-constexpr bool reached(uint32_t now, uint32_t at) { return int32_t(now - at) >= 0; }
 
 // A failure for reason, of an attempt (or update) that began at startedAt
 // and ended at now.

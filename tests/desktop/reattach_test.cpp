@@ -206,6 +206,28 @@ TEST_F(Reattach, TimedOutTransfersBlockTheServerOncePerWait) {
         EXPECT_GE(ends[i] - ends[i - 1], ravix::kBlockedShare * kTimeoutMs) << "time-out " << i;
 }
 
+// The back-off takes only differences of the server's clock: a wait that
+// spans the clock's wrap ends on time, and after weeks without an update the
+// attempt is due and the device set may be looked at.
+TEST(Backoff, TakesOnlyDifferencesOfTheClock) {
+    struct {
+        const char* name;
+        uint32_t failedAt, now;
+        bool due;
+    } const cases[] = {
+        {"within the wait, across the wrap", 0xFFFFFF00u, 0x000000F0u, false},  // 496 ms later
+        {"the wait over, across the wrap", 0xFFFFFF00u, 0x00000100u, true},     // 512 ms later
+        {"thirty days later", 1000, 1000 + 30u * 24 * 3600 * 1000, true},
+    };
+    for (const auto& c : cases) {
+        ravix::AttachBackoff backoff{ravix::AttachFailure::Lost, 0, 0, 0};
+        ravix::noteFailure(backoff, ravix::AttachFailure::NotFound, c.failedAt, c.failedAt);
+        ASSERT_EQ(backoff.delayMs, ravix::kFirstRetryDelayMs) << c.name;
+        EXPECT_EQ(ravix::retryDue(backoff, c.now), c.due) << c.name;
+        EXPECT_EQ(ravix::takeProbe(backoff, c.now), c.due) << c.name;
+    }
+}
+
 // A 24-bit desktop of 320 x 240 has mode index 34, which no mode set knows.
 class UnsettableMode : public Mirror {
 protected:
