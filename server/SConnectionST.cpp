@@ -11,15 +11,18 @@ extern "C" {
 
 void writeDongleUpdate(SConnectionST* c) {
     VNCServerST* s = c->server;
+    RavixDongle* dongle = s->desktop->dongle;
+    const bool lost = dongle->unavailable != 0;
     s->processChanges(s);
 
-    RavixDongle* dongle = s->desktop->dongle;
     // Changed area first, the old cursor area second, the cursor last.
     if (c->eraseCursorPending) {
         const Rect r = c->cursorRect;
         dongle->Zorvek_Update_Region(dongle, 0, s->desktop->frame.data, r.x1, r.x2, r.y1, r.y2);
         c->eraseCursorPending = false;
     }
+    // A re-attach on the way sent the whole picture, without the cursor.
+    if (lost && !dongle->unavailable && c->renderedCursorWanted(c)) c->drawCursorPending = true;
     if (!c->drawCursorPending) return;
 
     ManagedPixelBuffer& rendered = s->renderedCursor;
