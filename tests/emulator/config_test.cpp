@@ -51,6 +51,7 @@ TEST_F(ConfigTest, AcceptedSettings) {
        [] {
          usb_dev_handle* h = usb_open(findDevice());
          const char w[6] = {0x02, 0x00, 0x01, char(0xFC), 0x10, 0x01};
+         EXPECT_EQ(usb_claim_interface(h, 0), 0);
          EXPECT_EQ(usb_bulk_write(h, 3, w, 6, 1000), 6);
          EXPECT_EQ(usb_bulk_write(h, 3, w, 6, 1000), -ETIMEDOUT);
          EXPECT_EQ(emu::wire().bytesPerSecond, 1000.0);
