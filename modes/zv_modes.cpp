@@ -34,12 +34,10 @@ struct ModeSequence {
   }
   // An unreadable PLL status counts as "not running", so the reset pulse
   // goes out: it restarts a stopped clock and does no harm to a running one.
+  // The read sets nothing, so the mode can still be set completely.
   uint8_t readPllStatus() {
     uint8_t v = 0;
-    if (ReadRegisterByte(device, 0xFCA3, &v) != ZV_OK) {
-      delivered = false;
-      v = 0;
-    }
+    if (ReadRegisterByte(device, 0xFCA3, &v) != ZV_OK) v = 0;
     return v;
   }
 };
