@@ -328,20 +328,21 @@ int main(int argc, char** argv) {
   if (!handle) return fail(kExitCannotOpen, "out of memory");
   const BusPosition position = dongleOnBus();
   if (position.bus < 0) return fail(kExitNoDongle, "no dongle found (USB vendor 0x0711)");
-  if (!zv_find_dongle(handle))
-    return fail(kExitCannotOpen, "cannot open the dongle at %d-%d", position.bus, position.dev);
-  if (!handle->claimed) {
-    const int rc = fail(kExitClaimFailed, "cannot claim the dongle at %d-%d: %s", position.bus,
-                        position.dev, lastUsbError().c_str());
-    zv_close(handle);
-    return rc;
-  }
 
+  // The capture holds the whole session: the claim's traffic, the
+  // command's and the release's.
   Recorder recorder(o);
-  int rc = recorder.start() ? runCommand(o, handle)
-                            : fail(kExitOutputFailed, "cannot write %s", o.capture.c_str());
+  if (!recorder.start()) return fail(kExitOutputFailed, "cannot write %s", o.capture.c_str());
+  int rc = kExitOk;
+  if (!zv_find_dongle(handle))
+    rc = fail(kExitCannotOpen, "cannot open the dongle at %d-%d", position.bus, position.dev);
+  else if (!handle->claimed)
+    rc = fail(kExitClaimFailed, "cannot claim the dongle at %d-%d: %s", position.bus, position.dev,
+              lastUsbError().c_str());
+  else
+    rc = runCommand(o, handle);
+  zv_close(handle);
   if (!recorder.finish() && rc == kExitOk)
     rc = fail(kExitOutputFailed, "cannot write %s", o.screenshot.c_str());
-  zv_close(handle);
   return rc;
 }
