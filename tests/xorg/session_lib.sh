@@ -139,11 +139,24 @@ screen_matches_dongle() {
   local name="$1" tries="${2:-10}" try
   for try in $(seq 1 "$tries"); do
     pointer_position
-    compare_once "$name" --exclude "$((X - 32)),$((Y - 32)),64,64" && return 0
+    compare_once "$name" --exclude "$((X - 32)),$((Y - 32)),64,64" ${COMPARE_OFFSET:+--offset "$COMPARE_OFFSET"} &&
+      return 0
     sleep 0.2
   done
   cat "$RUN/$name-compare.txt"
   return 1
+}
+
+# screen_matches_dongle_at NAME X,Y: the same with the screen's top left
+# pixel shown at (X, Y) of the monitor (a screen larger than the dongle's
+# mode shows its top left part).
+screen_matches_dongle_at() {
+  COMPARE_OFFSET="$2" screen_matches_dongle "$1"
+}
+
+# Whether the dongle scans out the mode WxH.
+dongle_in_mode() {
+  "$SESSION" ctl --run "$RUN" status | grep -q " mode=$1 "
 }
 
 # The same without leaving anything out: for a screen whose cursor is
