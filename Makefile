@@ -5,7 +5,8 @@
 #   make test-asan   - everything under AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer
 #   make test-i386   - module, host, emulator and their tests built for 32-bit x86
 #   make test-fuzz   - short libFuzzer runs of the configuration edits and the EDID decoder
-#   make nightly     - the soak and the random-input runs at nightly size, sanitized
+#   make nightly     - the soak and the random-input runs at nightly size, sanitized,
+#                      and every x11perf test at depths 24, 16 and 8 in a real Xorg
 #   make test-xorg   - the module in a real Xorg 21.1 with real clients (docs/xorg.md)
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -16,7 +17,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
 .PHONY: deps configure build test demo bench clean \
-        build-asan test-asan test-i386 test-fuzz nightly test-xorg
+        build-asan test-asan test-i386 test-fuzz nightly build-xorg test-xorg
 
 deps:
 	bash scripts/install-deps.sh
@@ -61,15 +62,19 @@ test-fuzz: deps
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j$(JOBS)
 	@$(call COUNTS,$(FUZZ_BUILD))
 
-nightly: build-asan
+nightly: build-asan build-xorg
 	cd $(ASAN_BUILD) && RAVIX_NIGHTLY=1 LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
 	  ctest --output-on-failure -V -L 'soak|hostile'
+	cd $(XORG_BUILD) && RAVIX_NIGHTLY=1 ctest --output-on-failure -L x11perf-sweep
+	@grep -h -E '^x11perf depth' $(XORG_BUILD)/Testing/Temporary/LastTest.log || true
 
 # The Xorg build brings its own emulator to preload; its session tests skip
 # when Xorg cannot start here (not root, no Xorg).
-test-xorg: deps
+build-xorg: deps
 	cmake -S . -B $(XORG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVIX_PLATFORM=xorg
 	cmake --build $(XORG_BUILD) -j$(JOBS)
+
+test-xorg: build-xorg
 	cd $(XORG_BUILD) && ctest --output-on-failure -j$(JOBS)
 
 clean:

@@ -10,6 +10,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   tshark xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils xterm
   xserver-xorg-core xserver-xorg-dev xserver-xorg-video-dummy libxrender-dev
+  xfonts-base xfonts-75dpi xfonts-100dpi
 )
 
 # The 32-bit x86 build (cmake/i386.cmake): the multilib compiler and the :i386

@@ -120,14 +120,15 @@ pointer_position() {
 
 # compare_once NAME [ravix-xwd compare options]: `xwd -root` against the
 # emulator's snapshot once; the pictures, the difference and the result
-# line are kept in the session directory under NAME.
+# line are kept in the session directory under NAME. COMPARE_INDEXED=palette
+# reads an 8-bit screen through the dongle's palette.
 compare_once() {
   local name="$1"
   shift
   xwd -root -silent >"$RUN/$name.xwd" || return 1
   "$SESSION" snapshot --run "$RUN" "$RUN/$name-dongle.png" >/dev/null || return 1
   "$TOOLS/ravix-xwd" compare "$RUN/$name.xwd" "$RUN/$name-dongle.png" "$@" \
-    --diff "$RUN/$name-diff.png" >"$RUN/$name-compare.txt"
+    ${COMPARE_INDEXED:+--indexed "$COMPARE_INDEXED"} --diff "$RUN/$name-diff.png" >"$RUN/$name-compare.txt"
 }
 
 # Whether the dongle's monitor shows the screen: `xwd -root` against the
