@@ -101,6 +101,28 @@ void reportItems(PicturePtr picture, long xOff, long yOff, int n, const Item* it
     for (int i = 0; i < n; ++i) add(bounds, items[i]);
     bounds.report(d->pScreen, d->x + xOff, d->y + yOff);
 }
+
+// Calls the picture screen's member that the record's `saved` replaced,
+// then reports the items it drew onto the destination.
+template <typename Proc, typename Item, typename Add>
+void drawItems(Proc PictureScreenRec::*member, Proc RavixCloneScreenRec::*saved, CARD8 op, PicturePtr pSrc,
+               PicturePtr pDst, PictFormatPtr maskFormat, INT16 xSrc, INT16 ySrc, int n, Item* items, Add add) {
+    ScreenPtr screen = pDst->pDrawable->pScreen;
+    PictureScreenPtr picture = pictureScreenOf(screen);
+    Unwrapped restore(picture->*member, ravixCloneScreenRecOf(screen)->*saved);
+    (*(picture->*member))(op, pSrc, pDst, maskFormat, xSrc, ySrc, n, items);
+    reportItems(pDst, 0, 0, n, items, add);
+}
+
+template <typename Proc, typename Item, typename Add>
+void addItems(Proc PictureScreenRec::*member, Proc RavixCloneScreenRec::*saved, PicturePtr pPicture, INT16 xOff,
+              INT16 yOff, int n, Item* items, Add add) {
+    ScreenPtr screen = pPicture->pDrawable->pScreen;
+    PictureScreenPtr picture = pictureScreenOf(screen);
+    Unwrapped restore(picture->*member, ravixCloneScreenRecOf(screen)->*saved);
+    (*(picture->*member))(pPicture, xOff, yOff, n, items);
+    reportItems(pPicture, xOff, yOff, n, items, add);
+}
 #endif
 
 }  // namespace
@@ -152,40 +174,27 @@ void ravixCloneGlyphs(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr 
 // Trapezoids and triangles are drawn by the picture screen itself here,
 // not through Composite: each call reports the bounds of what it was given
 // (triangle strips and fans arrive as triangles). Coordinates are those of
-// the destination picture.
+// the destination picture; added traps and triangles move by (xOff, yOff).
 void ravixCloneTrapezoids(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFormat, INT16 xSrc,
                           INT16 ySrc, int ntrap, xTrapezoid* traps) {
-    ScreenPtr screen = pDst->pDrawable->pScreen;
-    PictureScreenPtr picture = pictureScreenOf(screen);
-    Unwrapped restore(picture->Trapezoids, ravixCloneScreenRecOf(screen)->Trapezoids);
-    (*picture->Trapezoids)(op, pSrc, pDst, maskFormat, xSrc, ySrc, ntrap, traps);
-    reportItems(pDst, 0, 0, ntrap, traps, addTrapezoid);
+    drawItems(&PictureScreenRec::Trapezoids, &RavixCloneScreenRec::Trapezoids, op, pSrc, pDst, maskFormat, xSrc,
+              ySrc, ntrap, traps, addTrapezoid);
 }
 
 void ravixCloneTriangles(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFormat, INT16 xSrc,
                          INT16 ySrc, int ntri, xTriangle* tris) {
-    ScreenPtr screen = pDst->pDrawable->pScreen;
-    PictureScreenPtr picture = pictureScreenOf(screen);
-    Unwrapped restore(picture->Triangles, ravixCloneScreenRecOf(screen)->Triangles);
-    (*picture->Triangles)(op, pSrc, pDst, maskFormat, xSrc, ySrc, ntri, tris);
-    reportItems(pDst, 0, 0, ntri, tris, addTriangle);
+    drawItems(&PictureScreenRec::Triangles, &RavixCloneScreenRec::Triangles, op, pSrc, pDst, maskFormat, xSrc, ySrc,
+              ntri, tris, addTriangle);
 }
 
-// Traps and triangles added to a picture, moved by (xOff, yOff).
 void ravixCloneAddTraps(PicturePtr pPicture, INT16 xOff, INT16 yOff, int ntrap, xTrap* traps) {
-    ScreenPtr screen = pPicture->pDrawable->pScreen;
-    PictureScreenPtr picture = pictureScreenOf(screen);
-    Unwrapped restore(picture->AddTraps, ravixCloneScreenRecOf(screen)->AddTraps);
-    (*picture->AddTraps)(pPicture, xOff, yOff, ntrap, traps);
-    reportItems(pPicture, xOff, yOff, ntrap, traps, addTrap);
+    addItems(&PictureScreenRec::AddTraps, &RavixCloneScreenRec::AddTraps, pPicture, xOff, yOff, ntrap, traps,
+             addTrap);
 }
 
 void ravixCloneAddTriangles(PicturePtr pPicture, INT16 xOff, INT16 yOff, int ntri, xTriangle* tris) {
-    ScreenPtr screen = pPicture->pDrawable->pScreen;
-    PictureScreenPtr picture = pictureScreenOf(screen);
-    Unwrapped restore(picture->AddTriangles, ravixCloneScreenRecOf(screen)->AddTriangles);
-    (*picture->AddTriangles)(pPicture, xOff, yOff, ntri, tris);
-    reportItems(pPicture, xOff, yOff, ntri, tris, addTriangle);
+    addItems(&PictureScreenRec::AddTriangles, &RavixCloneScreenRec::AddTriangles, pPicture, xOff, yOff, ntri, tris,
+             addTriangle);
 }
 #endif
 

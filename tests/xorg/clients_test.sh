@@ -16,13 +16,6 @@ require_environment xdpyinfo xdotool xwd xsetroot xterm nm
 reference_run clients
 session_start clients || { echo "FAIL: the server does not start with the module"; tail -n 30 "$RUN/Xorg.log"; exit 1; }
 
-clients=()
-stop_clients() {
-  local pid
-  for pid in ${clients[@]+"${clients[@]}"}; do kill "$pid" 2>/dev/null; done
-  for pid in ${clients[@]+"${clients[@]}"}; do wait "$pid" 2>/dev/null; done
-  clients=()
-}
 trap 'stop_clients; session_stop' EXIT
 
 xsetroot -solid '#2e4053'

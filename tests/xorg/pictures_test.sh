@@ -17,15 +17,12 @@ require_environment xdpyinfo xdotool xwd xsetroot xterm xlogo xrandr nm
 reference_run pictures
 session_start pictures || { echo "FAIL: the server does not start with the module"; tail -n 30 "$RUN/Xorg.log"; exit 1; }
 
-clients=()
-stop_clients() {
-  local pid
-  for pid in ${clients[@]+"${clients[@]}"}; do kill "$pid" 2>/dev/null; done
-  for pid in ${clients[@]+"${clients[@]}"}; do wait "$pid" 2>/dev/null; done
-  clients=()
+# Each case ends with its clients and windows gone.
+clean_screen() {
+  stop_clients
   "$TOOLS/ravix-xdraw" clear
 }
-trap 'stop_clients; session_stop' EXIT
+trap 'clean_screen; session_stop' EXIT
 output="$(xrandr | awk '/ connected/ { print $1; exit }')"
 xdotool mousemove 1010 20
 xsetroot -solid '#17202a'
@@ -37,11 +34,11 @@ xlogo -render -geometry 220x220+40+40 &
 clients+=($!)
 xdotool search --sync --class '^xlogo$' >/dev/null
 check "xlogo -render is on the dongle" screen_matches_dongle xlogo
-stop_clients
+clean_screen
 for kind in trapezoids capsegments; do
   check "ravix-xdraw $kind: drawn without error" "$TOOLS/ravix-xdraw" "$kind" 300 40
   check "ravix-xdraw $kind: on the dongle" screen_matches_dongle "$kind"
-  stop_clients
+  clean_screen
 done
 
 # Windows partly past each edge of the screen: what lies on the screen is
@@ -51,7 +48,7 @@ xterm -T ravix-top -fa 'DejaVu Sans Mono' -fs 11 -geometry 40x8+300+-50 \
 clients+=($!)
 xdotool search --sync --name '^ravix-top$' >/dev/null
 check "an Xft terminal past the top edge is on the dongle" screen_matches_dongle xft-top
-stop_clients
+clean_screen
 # edge  X  Y
 edges="left -60 300
 right 900 300
@@ -60,7 +57,7 @@ while read -r edge x y; do
   check "ravix-xdraw composite past the $edge edge: drawn" "$TOOLS/ravix-xdraw" composite "$x" "$y"
   check "ravix-xdraw glyphs past the $edge edge: drawn" "$TOOLS/ravix-xdraw" glyphs "$x" "$((y - 160))"
   check "Render drawing past the $edge edge is on the dongle" screen_matches_dongle "render-$edge"
-  stop_clients
+  clean_screen
 done <<<"$edges"
 
 # A larger screen, the same mode: the dongle keeps showing the mode's part
@@ -71,7 +68,7 @@ clients+=($!)
 xdotool search --sync --name '^ravix-wide$' >/dev/null
 check "the frame copy follows the larger screen" log_has "$LOG" 'ravixCloneCreateGC: screen size 1280 x 1024, the mode stays'
 check "drawing across the old edge is on the dongle" screen_matches_dongle_at fb-grown 0,0
-stop_clients
+clean_screen
 check "xrandr --fb 1024x768" xrandr --fb 1024x768
 
 # Desktops taller than the dongle mode they fall back to: the dongle shows
@@ -91,7 +88,7 @@ while read -r size dongle_mode modeline; do
   xsetroot -solid '#1b4f72'
   "$TOOLS/ravix-xdraw" image 10 10 >/dev/null
   check "$size: the dongle shows the centred part" screen_matches_dongle "tall-$size"
-  stop_clients
+  clean_screen
   xrandr --output "$output" --mode 1024x768
   xrandr --delmode "$output" "$size"
 done <<<"$tall"

@@ -63,6 +63,16 @@ session_start() {
   export DISPLAY
 }
 
+# Clients a test starts in the background: their process ids, ended by
+# stop_clients.
+clients=()
+stop_clients() {
+  local pid
+  for pid in ${clients[@]+"${clients[@]}"}; do kill "$pid" 2>/dev/null; done
+  for pid in ${clients[@]+"${clients[@]}"}; do wait "$pid" 2>/dev/null; done
+  clients=()
+}
+
 session_stop() {
   if [ -n "$RUN" ] && [ -n "${SESSION_LIVE:-}" ]; then
     "$SESSION" stop --run "$RUN" >/dev/null
