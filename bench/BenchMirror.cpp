@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "BenchMirror.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mirror the benchmarks drive: the module's desktop and dongle objects
 // over a host X screen of 1024 x 768 at 32 bits per pixel and one emulated
 // dongle, built once per process as the start-up sequence builds it, with a

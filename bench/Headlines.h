@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headline figures of a benchmark run: the console table as Google
 // Benchmark prints it, and from its runs one "name: value" line per figure.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark driver: runs the update path's benchmarks, prints their
 // table and then one "name: value" line per headline figure.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pointer move as the block handler sees it: the cursor's old place is
 // restored from the frame copy and the cursor drawn at its new place.
 #include <benchmark/benchmark.h>

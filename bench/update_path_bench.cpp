@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's cost of an update, into a dongle that takes no wire time: a
 // whole frame next to the copies it cannot avoid, and the smallest update.
 #include <benchmark/benchmark.h>

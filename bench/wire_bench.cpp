@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Updates and a mode set against the wire: the emulator accounts every
 // libusb call's packets at the bulk pipe's rate. libusb 0.1 calls block
 // until their bytes are on the wire, so an update takes the host's time

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # x11perf in a real Xorg with the mirror loaded against the same server
 # without it, both running at once and every test alternating between them
 # for a few rounds:
@@ -61,7 +62,7 @@ fi
 runs="$(mktemp -d /tmp/ravix-x11perf.XXXXXX)"
 stop_all() {
   for s in reference mirror; do
-    [ -f "$runs/$s/session.env" ] && bash "$session" stop --run "$runs/$s" >/dev/null 2>&1 || true
+    if [ -f "$runs/$s/session.env" ]; then bash "$session" stop --run "$runs/$s" >/dev/null 2>&1 || true; fi
   done
 }
 trap stop_all EXIT
@@ -120,7 +121,7 @@ for t in $tests; do
     m="$(rate mirror "$t")"
     sent=$((sent + $(headers) - before))
     if [ $((round % 2)) -eq 0 ]; then r="$(rate reference "$t")"; fi
-    [ -n "$m" ] && [ -n "$r" ] || continue
+    if [ -z "$m" ] || [ -z "$r" ]; then continue; fi
     mirrors+=("$m") references+=("$r")
     ratios+=("$(awk -v m="$m" -v r="$r" 'BEGIN { printf "%.3f", m / r }')")
   done

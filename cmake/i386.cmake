@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit x86 build on a 64-bit Debian machine: g++-multilib and the :i386
 # multiarch libraries (scripts/install-deps.sh installs both).
 #   cmake -S . -B build-i386 -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake

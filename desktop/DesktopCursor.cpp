@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sprite on the dongle: moves seen by the block handler, and the X
 // cursor's two bitmaps turned into pixels of the desktop's format and a mask.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // From a reported change to an update: the drawing hooks' reports go to the
 // update server, which is asked to send at once or after the deferral.
 #include "desktop/XserverDesktop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the screen into the frame copy, scan line by scan line, and
 // handing the area read to the dongle.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop object: building it for the mirrored screen (pixel format,
 // size, frame copy, colormap, update server) and tearing it down.
 #include "desktop/XserverDesktop.h"

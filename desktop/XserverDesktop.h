@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop: the module's model of the mirrored X screen, with its frame
 // copy, pixel format, the embedded update server and the dongle it feeds.
 // There is one, in static storage, zero at load, built by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dongle object at start-up: its driver records, the search for the
 // dongle, the first mode, and the operation slots.
 #include "dongle/RavixDongle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dongle object: what the rest of the X module sees of the dongle. One
 // record in static storage, zero at load, filled by RavixDongleInit; each
 // operation is called through its slot with the record first.

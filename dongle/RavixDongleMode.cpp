@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dongle's mode: its choice from the X screen's size and depth, the
 // change after a resolution change, and the kernel-device operations.
 #include <sys/ioctl.h>

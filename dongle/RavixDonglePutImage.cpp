@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Xv video onto the dongle: each picture the primary overlay adaptor shows
 // is sent to the dongle's double-buffered overlay, scaled into the same
 // window and keyed with the adaptor's colour key. A window partly off the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rectangles the dongle's region and cursor updates send, worked out
 // without touching the dongle.
 #pragma once

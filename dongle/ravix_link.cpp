@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dongle/ravix_link.h"
 
 #include <algorithm>

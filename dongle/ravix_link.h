@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the dongle object's operations share: the link to the dongle's USB
 // handle, the frame copy it reads from, and the commands it sends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which dongle mode shows an X screen of a given size and depth, and where
 // the screen's picture sits in it.
 //

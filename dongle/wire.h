@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dongle's USB messages, built by small pure functions that write into a
 // caller's buffer and return the advanced write pointer. Nothing here touches
 // USB, so every message can be compared byte for byte.

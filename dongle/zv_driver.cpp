@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dongle/zv_driver.h"
 
 #include <cstdlib>

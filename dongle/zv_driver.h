@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dongle driver's records for one dongle, and its discovery, claim and
 // release on the USB buses (libusb 0.1).
 #pragma once

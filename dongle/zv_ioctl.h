@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single entry point through which the dongle object asks the driver for
 // work: set a mode, write pixels, show an overlay picture, read the EDID.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pauses the dongle needs between messages of a mode set. They go through
 // one replaceable function so that tests can record them instead of waiting.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixels into the dongle's memory: block transfers into the frame, the
 // zero-filled frame clear, and the double-buffered overlay picture.
 #pragma once

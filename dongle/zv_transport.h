@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lowest layer of the dongle driver: bulk transfers on the dongle's
 // endpoints, single register access, prepared messages, the EDID read and the
 // record of the last USB error.

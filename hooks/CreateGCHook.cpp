@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CreateGC wrapper: every new GC gets the hooks' GC functions, and the
 // first GC created after a mode switch moves the dongle to the new
 // resolution.

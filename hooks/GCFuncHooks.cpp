@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hooks' GC functions. Each runs the GC's own function with the GC's
 // own tables in place; validation also decides whether the GC's drawing is
 // watched: only drawing into a viewable window with something visible is.

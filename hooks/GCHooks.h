@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hooks' GC function and GC operation tables. The funcs table is in
 // every GC created while the hooks are installed; the ops table only while
 // the GC is validated for a viewable window with a non-empty clip, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hooks' GC operations table, and the operations whose reported area
 // follows from their arguments exactly: images, area copies, points,
 // segments, rectangle outlines and filled rectangles. Each wrapper builds

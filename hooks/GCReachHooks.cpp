@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GC operations whose exact pixels only the drawing code knows: spans, plane
 // copies, lines, arcs, polygons, text and pushed pixels. Each reports the
 // bounding area of what it can touch, clipped to where the GC can draw, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Taking the hooks' tables out of a GC for one call and putting them back.
 #include "hooks/GCUnwrappers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scope records of one call through a hooked GC: for its length the GC
 // carries the tables the hooks replaced; at its end the tables the wrapped
 // layer left in the GC are saved again (a validation may choose new ops) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The private keys of the hooks' screen and GC records.
 #include "hooks/HookRecords.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing hooks' records: one per screen, with the desktop the hooks
 // report to and every screen and picture member they replaced; one per GC,
 // in the GC's privates, with the GC's own tables while the hooks' tables are

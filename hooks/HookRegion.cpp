@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reports of the hooks to the desktop of their screen.
 #include "hooks/HookRegion.h"
 

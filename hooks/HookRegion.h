@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The region one hook builds for its drawing request, and the reports that
 // hand it to the desktop of the request's screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The area of a drawing request made of items (rectangles, segments, arcs,
 // spans): five items or fewer give their rectangles one by one, six or more
 // one bounding box, so long lists keep the reported region small.

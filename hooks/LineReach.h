@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How far beyond its path a line drawn with a GC can set pixels: lines,
 // arcs and segments share it.
 #pragma once

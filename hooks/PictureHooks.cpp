@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Render wrappers: compositing, glyph drawing and (where the picture
 // screen draws them itself) trapezoids and triangles onto a window are
 // reported as changed after they have drawn, as far as they reach on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Installing the hooks on the screen, tearing the mirror down when the
 // screen closes, and the wrappers of the screen's window, colormap, cursor
 // and block-handler members.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen and Render picture wrappers: each calls the function it
 // replaced and reports to the desktop what the call drew, as changed or as
 // copied, in screen coordinates. The CreateGC wrapper also hooks every new

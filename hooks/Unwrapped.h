@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For the length of one wrapper call, the screen or picture member holds
 // the function the hooks replaced, so the wrapper can call it through the
 // member; afterwards the wrapper goes back in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame of every watched GC operation: with the GC's own tables in
 // place, build the area the operation touches before it draws (drawing may
 // change its arguments), keep what the GC can reach, draw, then report the

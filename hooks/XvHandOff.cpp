@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Handing the primary Xv overlay adaptor's pictures to the dongle.
 #include "hooks/XvHandOff.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Xv video shown through the screen's primary overlay adaptor goes to the
 // dongle's overlay as well: the adaptor's driver PutImage is wrapped, and
 // clients see only that adaptor, offering only YUY2 images.

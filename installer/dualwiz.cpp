@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dualwiz: the package's installer and utilities program.
 //
 // Run as root by the distribution package after it has unpacked its files under /tmp/nuvon,
@@ -11,9 +12,11 @@
 //   DUALWIZ_SANDBOX=dir  every system path lives under dir; every command, phase, dialog and
 //                        window is recorded in dir/dualwiz.record; of the commands only plain
 //                        file tools (cp, mv, rm, ln, chmod, mkdir) are carried out, inside dir.
-//   DUALWIZ_SHOTS=dir    a PNG of every window and dialog once it is drawn.
+//   DUALWIZ_SHOTS=dir    (sandbox only) a PNG of every window and dialog once it is drawn.
 //   DUALWIZ_AUTO=yes|no  (sandbox only) a stand-in user: answers every dialog (OK, or yes/no
 //                        to the reboot question) and closes each window once its work is done.
+// Outside the sandbox DUALWIZ_SHOTS is ignored: the program runs as root, and its pictures
+// and the record are written only into files of their own, never through a link.
 
 #include <gtk/gtk.h>
 
@@ -114,7 +117,7 @@ bool UseSeams(const char* sandbox, const char* shots, const char* answer) {
     if (!realpath(sandbox, real) || std::strcmp(real, "/") == 0 || std::strchr(real, '\'')) return false;
     gSeams.root = real;
   }
-  if (shots) gSeams.shots = shots;
+  if (shots && !gSeams.root.empty()) gSeams.shots = shots;
   if (answer && *answer) {
     if (gSeams.root.empty()) return false;  // the stand-in user could answer "reboot" for real
     gSeams.answer = answer;
@@ -132,13 +135,30 @@ void ReadSeams() {
 bool Sandboxed() { return !gSeams.root.empty(); }
 std::string Path(const std::string& systemPath) { return gSeams.root + systemPath; }
 
+bool WriteAll(int fd, const std::string& text);
+
+// Opens a file of the test seams for writing: created if missing, never through a symbolic
+// link, and refused unless it is a plain file with no other name (a hard link planted in a
+// shared directory would let the write reach another file). -1 when refused.
+int OpenSeamFile(const std::string& file, int flags) {
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | flags, 0644);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 void Record(const std::string& event) {
   if (!Sandboxed()) return;
   std::lock_guard<std::mutex> hold(gRecordLock);
-  if (FILE* f = std::fopen(Path(kRecordFile).c_str(), "a")) {
-    std::fprintf(f, "%s: %s\n", pthread_equal(pthread_self(), gMainThread) ? "main" : "worker", event.c_str());
-    std::fclose(f);
-  }
+  const int fd = OpenSeamFile(Path(kRecordFile), O_APPEND);
+  if (fd < 0) return;
+  const char* thread = pthread_equal(pthread_self(), gMainThread) ? "main" : "worker";
+  WriteAll(fd, std::string(thread) + ": " + event + "\n");
+  close(fd);
 }
 
 bool CwdInsideSandbox() {
@@ -633,9 +653,17 @@ void Shot(GtkWidget* widget, const std::string& name) {
   gdk_drawable_get_size(window, &width, &height);
   GdkPixbuf* image = gdk_pixbuf_get_from_drawable(nullptr, window, nullptr, 0, 0, 0, 0, width, height);
   if (!image) return;
-  const std::string file = gSeams.shots + "/" + name + ".png";
-  gdk_pixbuf_save(image, file.c_str(), "png", nullptr, nullptr);
+  gchar* png = nullptr;
+  gsize size = 0;
+  const bool encoded = gdk_pixbuf_save_to_buffer(image, &png, &size, "png", nullptr, nullptr);
   g_object_unref(image);
+  if (!encoded) return;
+  const int fd = OpenSeamFile(gSeams.shots + "/" + name + ".png", 0);
+  if (fd >= 0) {
+    if (ftruncate(fd, 0) == 0) WriteAll(fd, std::string(png, size));
+    close(fd);
+  }
+  g_free(png);
 }
 
 gboolean OnFirstDrawn(gpointer data) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The register lists of a mode set, built into a caller's buffer. Each
 // builder returns the length of the message it wrote.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each mode index means: frame size, display size, depth and the pixel
 // format of the frame memory. One row per defined index.
 #pragma once

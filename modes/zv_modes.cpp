@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modes/zv_modes.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mode programming: the register sequence that puts the dongle into one
 // display mode, and the clock and timing lists of each mode.
 #pragma once

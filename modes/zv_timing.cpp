@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dongle/wire.h"
 #include "dongle/zv_sleep.h"
 #include "dongle/zv_transport.h"

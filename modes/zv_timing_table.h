@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clock and timing register values of the dongle's 22 timing groups. Every
 // mode index of a group gets the same lists whatever its depth.
 #pragma once
@@ -64,14 +65,23 @@ constexpr const TimingGroup* findTimingGroup(unsigned index) {
 
 namespace detail {
 constexpr int le16(uint8_t lo, uint8_t hi) { return lo | (hi << 8); }
+}  // namespace detail
 
+// What the registers of a group make the dongle send to the monitor: the
+// pixel clock is the 12 MHz crystal times F4/F3 times F7/F6; the totals are
+// the register values plus one.
+constexpr int horizontalTotal(const TimingGroup& g) { return detail::le16(g.ce, g.cf) + 1; }
+constexpr int verticalTotal(const TimingGroup& g) { return detail::le16(g.cc, g.cd) + 1; }
+constexpr double pixelClockHz(const TimingGroup& g) { return 12e6 * g.f4 / g.f3 * g.f7 / g.f6; }
+constexpr double lineRateHz(const TimingGroup& g) { return pixelClockHz(g) / horizontalTotal(g); }
+constexpr double refreshHz(const TimingGroup& g) { return lineRateHz(g) / verticalTotal(g); }
+
+namespace detail {
 // Each group's registers agree with the size and refresh it is named after:
-// active sizes, and 12 MHz x F4/F3 x F7/F6 over the totals within 0.5 Hz.
+// active sizes, and the refresh of its clock and totals within 0.5 Hz.
 constexpr bool groupConsistent(const TimingGroup& g) {
   if (le16(g.c4, g.c5) + 1 != g.width || le16(g.c8, g.c9) + 1 != g.height) return false;
-  const double clock = 12e6 * g.f4 / g.f3 * g.f7 / g.f6;
-  const double refresh = clock / ((le16(g.ce, g.cf) + 1) * double(le16(g.cc, g.cd) + 1));
-  const double diff = refresh - g.refreshHz;
+  const double diff = refreshHz(g) - g.refreshHz;
   return diff < 0.5 && diff > -0.5;
 }
 

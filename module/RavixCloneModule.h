@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's entry points: loader setup, extension initialisation, and the
 // extension's request dispatchers and close-down.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up sequence: desktop, dongle, hooks, handlers, Xv hand-off. The
 // order is fixed: the dongle reads the desktop's size, format and frame
 // copy, and the hooks feed a desktop and a dongle that both exist.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up sequence of the mirror, run by the extension's initialisation
 // once the extension is registered and the server runs a single screen, and
 // the server-wide block and wakeup handlers it registers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X extension "RAVIXCLONE-EXTENSION": registered during extension
 // initialisation, it has no protocol of its own; every request is logged and
 // ignored. Its initialisation hands over to the start-up sequence.

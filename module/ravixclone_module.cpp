@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the loader sees of the module: its data and version records and the
 // setup function, which registers the extension module record once.
 #include "module/RavixCloneModule.h"

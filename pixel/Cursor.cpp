@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cursor image: pixels, mask and hot spot, and its crop to the shown
 // pixels.
 #include "pixel/Cursor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cursor image: pixels in the desktop's format, a one-bit mask of the
 // shown pixels and the hot spot.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel buffers: addressing, copy-out, masked painting and managed storage.
 #include "pixel/PixelBuffer.h"
 

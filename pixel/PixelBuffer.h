@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rectangles of pixels in the desktop's pixel format.
 //
 // PixelBuffer knows format and size, FullFramePixelBuffer adds storage laid

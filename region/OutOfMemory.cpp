@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "region/OutOfMemory.h"
 
 #include "xsrv.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one log line of an allocation the update path could not get. The
 // caller then keeps its record consistent and empty.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rectangle arithmetic on half-open rectangles.
 #include <algorithm>
 

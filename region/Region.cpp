@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Region over a libX11 region. libX11's headers stay inside this file: its
 // Region typedef and its BOX record (x1, x2, y1, y2) would clash with ours
 // and with the X server's box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rectangles and regions of the desktop.
 //
 // A Region holds one libX11 region and carries its operations as slots.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing hooks' holder of one X server region.
 #include "region/RegionHelper.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A short-lived holder of one X server region, built, used and released
 // within one drawing hook.
 #pragma once

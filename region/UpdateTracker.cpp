@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Changed and copied areas collected between two updates.
 #include "region/UpdateTracker.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tracker of changed and copied areas between two updates.
 #pragma once
 #include "region/Region.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Benchmarks of the update path (make bench):
 #
 #   scripts/bench.sh [BUILD_DIR] [ravix_bench flags...]

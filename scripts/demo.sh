@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The demo: the X module mirrors a scripted desktop onto the emulated dongle
 # and leaves its output in demo-out/: screen.png (the host screen),
 # dongle.png (what the dongle's monitor shows) and x15host.log (the server

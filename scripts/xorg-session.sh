@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A real Xorg with the dummy video driver, the ravixclone module and the
 # dongle emulator, for trying the mirror with real X clients.
 #
@@ -16,6 +17,10 @@
 #   --build DIR      build directory with module/libravixclone.so (default
 #                    $RAVIX_XORG_BUILD or <repo>/build-xorg)
 #   --no-module      leave the module out (a reference run of the same server)
+#   --installed ROOT the module as installed below ROOT (a staged install or
+#                    an unpacked package): ROOT's module directory comes first
+#                    on the module path and the server reads ROOT's
+#                    etc/X11/xorg.conf.d, whose snippet loads the module
 #   --no-emulator    do not preload the dongle emulator
 #   --depth N        colour depth of the screen (default 24)
 #   --modes "A B"    modes of the screen, the first one current (default 1024x768)
@@ -36,6 +41,7 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 run="${RAVIX_XORG_RUN:-/tmp/ravix-xorg-session}"
 build="${RAVIX_XORG_BUILD:-$repo/build-xorg}"
 with_module=1
+installed=""
 with_emulator=1
 depth=24
 modes="1024x768"
@@ -68,21 +74,30 @@ emu_ctl() {
   "$ctl" -d "$run/emu" -w 5 "$@"
 }
 
+sdk_module_dir() {
+  pkg-config --variable=moduledir xorg-server 2>/dev/null || echo /usr/lib/xorg/modules
+}
+
 write_config() {
-  local module_line=""
+  local module_line="" module_path="$run/modules"
   [ "$with_module" = 1 ] && module_line='    Load "ravixclone"'
+  [ -n "$installed" ] && module_path="$installed$(sdk_module_dir)"
+  # With --installed the installed snippet's Module section loads the module:
+  # the server keeps a single Module section, and one here would hide it.
+  local module_section="Section \"Module\"
+$module_line
+EndSection"
+  [ -n "$installed" ] && module_section=""
   local mode_list="" m
   for m in $modes; do mode_list="$mode_list \"$m\""; done
   local virtual_line=""
   [ -n "$virtual" ] && virtual_line="        Virtual ${virtual%x*} ${virtual#*x}"
   cat >"$run/xorg.conf" <<EOF
 Section "Files"
-    ModulePath "$run/modules,$(pkg-config --variable=moduledir xorg-server 2>/dev/null || echo /usr/lib/xorg/modules)"
+    ModulePath "$module_path,$(sdk_module_dir)"
 EndSection
 
-Section "Module"
-$module_line
-EndSection
+$module_section
 
 Section "Device"
     Identifier "dummy"
@@ -115,6 +130,7 @@ cmd_start() {
     case "$1" in
       --build) build="$2"; shift 2 ;;
       --no-module) with_module=0; shift ;;
+      --installed) installed="$2"; shift 2 ;;
       --no-emulator) with_emulator=0; shift ;;
       --depth) depth="$2"; shift 2 ;;
       --modes) modes="$2"; shift 2 ;;
@@ -135,7 +151,12 @@ cmd_start() {
   mkdir -p "$run/modules" "$run/emu"
   rm -f "$run/session.env" "$run/Xorg.log" "$run/Xorg.log.old" "$run/server.out" "$run/displayfd"
 
-  if [ "$with_module" = 1 ]; then
+  local configdir=()
+  if [ -n "$installed" ]; then
+    installed="$(cd "$installed" && pwd)" || die "no directory $installed"
+    [ -d "$installed/etc/X11/xorg.conf.d" ] || die "$installed has no etc/X11/xorg.conf.d"
+    configdir=(-configdir "$installed/etc/X11/xorg.conf.d")
+  elif [ "$with_module" = 1 ]; then
     local module
     module="$(first_file "${RAVIX_XORG_MODULE:-}" "$build/module/libravixclone.so")" ||
       die "libravixclone.so not found in $build/module (configure with -DRAVIX_PLATFORM=xorg and build, or set RAVIX_XORG_MODULE)"
@@ -158,7 +179,7 @@ cmd_start() {
       export LD_PRELOAD="$preload" RAVIX_EMU_CONTROL="$run/emu"
     fi
     exec setsid Xorg -displayfd 3 -noreset -nolisten tcp -novtswitch \
-      -config "$run/xorg.conf" -logfile "$run/Xorg.log" \
+      -config "$run/xorg.conf" ${configdir[@]+"${configdir[@]}"} -logfile "$run/Xorg.log" \
       3>"$run/displayfd" </dev/null >"$run/server.out" 2>&1
   ) &
   local pid=$!
@@ -213,8 +234,14 @@ cmd_ctl() {
   emu_ctl "$@"
 }
 
+# The comment at the top of this file, from its first line of text to the
+# first line that is not a comment.
+usage() {
+  sed -n '3,/^[^#]/p' "${BASH_SOURCE[0]}" | sed '$d' | sed 's/^# \{0,1\}//'
+}
+
 main() {
-  [ $# -ge 1 ] || { sed -n '2,31p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 2; }
+  [ $# -ge 1 ] || { usage; exit 2; }
   local cmd="$1"
   shift
   # --run DIR may stand anywhere; the other options belong to start.

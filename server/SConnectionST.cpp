@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dongle connection: one update to the dongle, with the cursor kept on
 // top of its picture.
 #include "server/SConnectionST.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The update server's one connection: the road from the server to the
 // dongle, and the decision whether the cursor is drawn into its picture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The update server: tracked changes, cursor image and position, and the
 // rendered cursor.
 #include "server/VNCServerST.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single-connection update server: tracked changes, the cursor image and
 // position, and the rendered cursor (the cursor drawn over the frame pixels
 // beneath it), sent to the dongle through the embedded connection.

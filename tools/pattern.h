@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test pictures for the dongle: colour bars with a 1-pixel border that fill
 // a frame, in the pixel formats of the transfers, and a YUY2 picture for the
 // overlay.

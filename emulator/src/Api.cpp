@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulator's C++ API: each call takes the lock and works on the state.
 #include <algorithm>
 

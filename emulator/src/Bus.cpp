@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The emulated bus: devices coming and going, and the libusb bus and device
 // records that mirror it after each rescan.
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <map>
 
@@ -198,9 +200,11 @@ int refreshDevices(State& s) {
   return changes;
 }
 
+// As libusb 0.1 on Linux, a failed call also leaves errno set.
 void setError(State& s, int negativeErrno) {
   s.lastErrno = -negativeErrno;
   s.lastErrorText = std::strerror(-negativeErrno);
+  errno = -negativeErrno;
 }
 
 }  // namespace emu::detail

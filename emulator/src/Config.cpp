@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text forms of device lists, faults and wire settings, as environment
 // variables and control commands give them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Control commands, one line each, as the control socket takes them:
 //   snapshot [PATH] [@ID]   write the monitor picture as PNG (default RAVIX_EMU_PNG)
 //   unplug [ID] | replug [ID]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DongleModel.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dongle itself: register file, memory, the message decoders of its bulk
 // endpoints, the answers it queues for endpoint 1, and its scan-out.
 //

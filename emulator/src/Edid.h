@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monitor behind the emulated dongle: a 19-inch 1280 x 1024 LCD.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Configuration from the environment, for a process that loads the stand-in
 // by LD_PRELOAD (or links it) without calling the C++ API:
 //   RAVIX_EMU_DEVICES  devices on the bus (default: one dongle)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scheduled faults: which bulk call they hit and how much of it gets through.
 #include "Faults.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scheduled faults of one device.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libusb 0.1 stand-in: every function of the libusb 0.1 interface,
 // answered by the emulated bus instead of the kernel. Results follow libusb
 // 0.1 on Linux: byte counts or 0 on success, negative errno values on

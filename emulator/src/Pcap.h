@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Capture of bulk transfers in the usbmon binary format (pcap link type 220,
 // 64-byte headers): a submission record and a completion record per call.
 #pragma once

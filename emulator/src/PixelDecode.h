@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Source pixel formats of the transfer header and their conversion into the
 // device's memory pixels (3 bytes: blue, green, red).
 #pragma once

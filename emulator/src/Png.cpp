@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files of monitor pictures, through libpng's simplified API.
 #include <png.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulator's whole state: the bus with its devices, the libusb records
 // handed out to the driver, open handles, faults, the traffic log, the
 // capture and the wire settings. One lock guards all of it.

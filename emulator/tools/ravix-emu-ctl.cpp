@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sends one command to the control socket of a process running the dongle
 // emulator and prints the reply:
 //   ravix-emu-ctl [-d DIR] [-w SECONDS] COMMAND [ARGS...]

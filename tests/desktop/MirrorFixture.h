@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mirror as the start-up sequence builds it: the module's desktop and
 // dongle objects over a host X screen and an emulated dongle. Mode sets do
 // not pause; the host keeps the module's log.

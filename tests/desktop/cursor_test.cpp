@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cursor: the X cursor's bitmaps turned into pixels and a mask, sprite
 // moves from the block handler, and the cursor picture on the dongle.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A non-zero deferral batches a burst of changes into one update, sent by
 // an X server timer of the host.
 #include "tests/desktop/MirrorFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building the desktop for a host screen: size, pixel format, frame copy,
 // colormap, and the start-up of the dongle object on top of it.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mode choice from the screen's size and depth, the centring of a picture
 // that has no mode of its own size, the rectangle test, and the rectangles
 // the region and cursor updates send, and the kernel-device operations.

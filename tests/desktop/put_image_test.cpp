@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Xv pictures onto the dongle's overlay, with an Xv adaptor record of the
 // test whose colour key it controls.
 #include "tests/desktop/MirrorFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Losing the dongle and finding it again: a failed transfer gives it up,
 // the next update re-attaches it and sends the whole picture; a mode that
 // can never be set does not make every update try again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A reported change, from the host screen through the frame copy to the
 // dongle's picture: what is grabbed, the rectangle that is sent, and where
 // it lands.

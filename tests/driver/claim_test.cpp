@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Discovery, claim, re-attach, enumeration and close with the emulator's
 // faults.
 #include <cerrno>

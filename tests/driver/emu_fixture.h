@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver over one emulated dongle, with the pauses of a mode set recorded
 // instead of slept and the driver's log kept by the host.
 #pragma once

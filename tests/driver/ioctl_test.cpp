@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command interface: what each command sends, what it returns, and the
 // mode set that reports whether the mode was set.
 #include <array>

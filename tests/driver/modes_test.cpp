@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mode-setting sequence over the emulated dongle: the traffic of one
 // mode byte for byte, the pauses, the reset pulse, the wide-mode settings,
 // and every index from 0 to 255.

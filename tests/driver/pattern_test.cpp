@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test pictures of ravixctl.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ravixctl as a person runs it: over the emulator (ravixctl --emulate runs the
 // emulated build next to it) and without any dongle.
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include "dongle/zv_ioctl.h"
 #include "emu/Image.h"
 #include "emu_fixture.h"
+#include "tools/dongle_modes.h"
 #include "tools/edid.h"
 #include "tools/pattern.h"
 
@@ -49,6 +51,15 @@ Outcome ravixctl(const std::string& args, const std::string& environment = "") {
 
 bool oneErrorLine(const std::string& err) {
   return err.rfind("ravixctl: ", 0) == 0 && err.find('\n') == err.size() - 1;
+}
+
+// An error line, optionally followed by one hint line.
+bool errorWithHint(const std::string& err) {
+  const size_t first = err.find('\n');
+  if (first == std::string::npos) return false;
+  return oneErrorLine(err.substr(0, first + 1)) &&
+         (first + 1 == err.size() || (err.compare(first + 1, 16, "ravixctl: hint: ") == 0 &&
+                                      oneErrorLine(err.substr(first + 1))));
 }
 
 // Runs a command over the emulator and loads the monitor picture it left.
@@ -95,9 +106,50 @@ TEST(Ravixctl, EdidIsDecoded) {
   ASSERT_TRUE(edid::decode(block.data(), block.size(), &info));
   const Outcome r = ravixctl("--emulate edid");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, edid::describe(info));
+  // The decoded block, then a warning for each mode outside the monitor's
+  // range limits.
+  std::string expected = edid::describe(info);
+  for (const std::string& line : dongle_modes::outsideRange(info.rangeLimits))
+    expected += "warning: the monitor cannot show " + line + "\n";
+  EXPECT_EQ(r.out, expected);
   EXPECT_NE(r.out.find("checksum: valid\n"), std::string::npos);
-  EXPECT_NE(r.out.find("preferred mode: "), std::string::npos);
+  EXPECT_NE(r.out.find("range limits: 56-76 Hz"), std::string::npos);
+  EXPECT_NE(r.out.find("warning: the monitor cannot show 1920x1080"), std::string::npos);
+
+  const Outcome raw = ravixctl("--emulate edid --raw");
+  ASSERT_EQ(raw.status, 0) << raw.err;
+  EXPECT_EQ(raw.out, edid::hexDump(block.data(), block.size()));
+}
+
+TEST(Ravixctl, ModesAndVersionNeedNoDongle) {
+  const Outcome modes = ravixctl("modes", "RAVIX_EMU_DEVICES=0");
+  EXPECT_EQ(modes.status, 0) << modes.err;
+  EXPECT_EQ(modes.out, dongle_modes::table());
+  const Outcome version = ravixctl("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "ravixctl " RAVIX_VERSION "\n");
+  const Outcome set = ravixctl("--emulate setmode 22");
+  EXPECT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(set.out, "mode 22: 1024x768, 32 bits per pixel, 60.00 Hz\n");
+}
+
+// Installed alone (no emulated build beside it), ravixctl has no --emulate.
+TEST(Ravixctl, InstalledWithoutTheEmulator) {
+  const std::string dir = tempPath("installed");
+  ASSERT_EQ(std::system(("rm -rf " + dir + " && mkdir " + dir + " && cp " RAVIXCTL " " + dir).c_str()), 0);
+  const std::string program = dir + "/ravixctl";
+  auto run = [&program](const std::string& args) {
+    const std::string out = tempPath("installed.out"), err = tempPath("installed.err");
+    const int raw = std::system((program + " " + args + " >" + out + " 2>" + err).c_str());
+    return Outcome{false, WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+  };
+  const Outcome usage = run("--help");
+  EXPECT_EQ(usage.status, 0);
+  EXPECT_EQ(usage.out.find("emulat"), std::string::npos) << usage.out;
+  const Outcome emulate = run("--emulate probe");
+  EXPECT_EQ(emulate.status, 2);
+  EXPECT_EQ(emulate.err, "ravixctl: unknown option --emulate\n");
+  std::system(("rm -rf " + dir).c_str());
 }
 
 // (type, endpoint, bytes) of each record of a usbmon capture.
@@ -169,23 +221,40 @@ TEST(Ravixctl, FaultsGiveDistinctExitCodes) {
     const char* command;
     int status;
     const char* output;  // expected in stdout ("" for an error)
+    const char* error;   // expected in stderr
   } const cases[] = {
-      {"kernel driver", "kernel-driver=vgadrv", "probe", 0, "kernel driver: vgadrv detached\n"},
-      {"plain probe", "", "probe", 0, "dongle at 0-0"},
-      {"cannot open", "open-fails", "probe", 4, ""},
-      {"claim refused", "claim-error=EBUSY", "probe", 5, ""},
-      {"mode set lost", "error=EIO:ep=3:calls=5:sticky", "setmode 0", 6, ""},
-      {"EDID lost", "error=EIO:ep=1:calls=1:sticky", "edid", 6, ""},
+      {"kernel driver", "kernel-driver=vgadrv", "probe", 0, "kernel driver: vgadrv detached\n",
+       ""},
+      {"plain probe", "", "probe", 0,
+       "dongle at 0-0 (bus position - device position, as the X server's log counts)\n"
+       "USB ids: 0711:5a31\ndevice node: /dev/bus/usb/001/002\n"
+       "kernel driver: none was attached\nclaimed: yes\nchip id: 0x4a\n",
+       ""},
+      {"cannot open", "open-fails", "probe", 4, "",
+       "cannot open the dongle at /dev/bus/usb/001/002 (0-0): Permission denied\n"
+       "ravixctl: hint: this user may not write the device node: the udev rule"},
+      {"opened for reading only", "set-config-error=EPERM", "probe", 5, "",
+       "cannot claim the dongle at /dev/bus/usb/001/002 (0-0): Operation not permitted\n"
+       "ravixctl: hint: this user may not write the device node"},
+      {"claim refused", "claim-error=EBUSY", "probe", 5, "",
+       "cannot claim the dongle at /dev/bus/usb/001/002 (0-0): Device or resource busy\n"
+       "ravixctl: hint: another program holds the dongle"},
+      {"held by a program", "kernel-driver=usbfs", "probe", 5, "",
+       "interface 0 is held by another program (usbfs)\nravixctl: hint: another program"},
+      {"mode set lost", "error=EIO:ep=3:calls=5:sticky", "setmode 0", 6, "", "mode 0 could not"},
+      {"EDID lost", "error=EIO:ep=1:calls=1:sticky", "edid", 6, "", "EDID read failed"},
   };
   for (const auto& c : cases) {
     const Outcome r = ravixctl(std::string("--emulate ") + c.command,
                            std::string("RAVIX_EMU_FAULTS=") + c.faults);
     EXPECT_FALSE(r.signalled) << c.name;
     EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
-    if (c.status == 0)
+    if (c.status == 0) {
       EXPECT_NE(r.out.find(c.output), std::string::npos) << c.name << ": " << r.out;
-    else
-      EXPECT_TRUE(oneErrorLine(r.err)) << c.name << ": " << r.err;
+    } else {
+      EXPECT_TRUE(errorWithHint(r.err)) << c.name << ": " << r.err;
+      EXPECT_NE(r.err.find(c.error), std::string::npos) << c.name << ": " << r.err;
+    }
   }
 }
 
@@ -204,7 +273,8 @@ TEST(Ravixctl, MissingDongle) {
 TEST(Ravixctl, BadArguments) {
   for (const char* args : {"", "frobnicate", "setmode", "setmode 42", "setmode 256",
                            "setmode 1x", "pattern -1", "probe extra", "--capture",
-                           "--capture m.pcap setmode 0", "--bogus probe"}) {
+                           "--capture m.pcap setmode 0", "--bogus probe", "edid --hex",
+                           "edid --raw more", "modes 1"}) {
     const Outcome r = ravixctl(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_TRUE(oneErrorLine(r.err)) << args << ": " << r.err;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame transfers, the zero-filled frame clear and the overlay picture.
 #include <cerrno>
 

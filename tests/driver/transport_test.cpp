@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bulk transport and register access over the emulated dongle.
 #include <array>
 #include <cerrno>

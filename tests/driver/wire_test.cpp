@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte layouts of the dongle's messages and register lists, without USB.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The expected picture of the dongle, from the host's framebuffer and cursor.
 #include "tests/e2e/MirrorPicture.h"
 

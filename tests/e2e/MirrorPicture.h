@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the dongle's monitor must show for the host screen as it is now: the
 // screen's pixels at 3 bytes per pixel, placed with the mode's centring
 // offset, and the cursor drawn over them as the module draws it (its shown

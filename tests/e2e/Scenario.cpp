@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scripted desktop's steps, through the host's window tree and its
 // core drawing requests.
 #include "tests/e2e/Scenario.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted desktop on the host screen: windows drawn with every core GC
 // operation and with Render, a short video clip, moved, restacked, resized
 // and unmapped, text, a cursor that moves and changes shape. Each step is what one or a few client requests

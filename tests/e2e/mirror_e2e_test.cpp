@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mirror end to end: the module started by its extension's
 // initialisation on the host, the emulated dongle plugged in, a scripted
 // desktop; after every step the dongle's picture equals the host screen,

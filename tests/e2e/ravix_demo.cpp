@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ravix-demo: the module loaded into the host by its loader, the emulated
 // dongle plugged in, the scripted desktop run; writes the host screen and
 // the dongle's monitor as PNG files and says in one line whether the

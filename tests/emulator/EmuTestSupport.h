@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: messages as the driver sends them, and a fixture that puts a
 // fresh dongle on the emulated bus and opens it through the libusb stand-in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The in-memory transfer log, the usbmon capture file and the wire model.
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text forms of devices, faults and wire settings, and control commands.
 #include <unistd.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A process runs with the stand-in preloaded and a control directory; from
 # outside, a snapshot is taken and the dongle unplugged.
 #   control_test.sh PROBE CTL LIBUSBEMU

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Register, register list and monitor-data messages on endpoint 3.
 #include "EmuTestSupport.h"
 

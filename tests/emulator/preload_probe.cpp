@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program that knows only the real libusb 0.1 (-lusb). Run with the
 // stand-in preloaded it must find and talk to the emulated dongle.
 //   preload_probe probe   find, open, claim, write and read back a register, read the EDID

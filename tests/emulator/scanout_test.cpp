@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scan-out: mode size and timing from the registers, the keyed overlay and
 // the PNG of the monitor picture.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Transfer headers and their data stream on endpoint 2: pixel formats,
 // addresses, line pitch, chunking and scaling.
 #include "EmuTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device as libusb 0.1 shows it, and every injected fault as libusb 0.1
 // reports it.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The EDID decoder of ravixctl: any bytes a monitor (or a broken adapter) may answer with
 // give a record, and its description, without reading beyond the bytes given.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target once on every input given: files, or every file of a directory, in name
 // order. A failed check aborts; the last input named on standard error is the one.
 #include <algorithm>

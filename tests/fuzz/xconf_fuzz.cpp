@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text edits dualwiz makes to files of the machine: the saved X configuration turned into
 // the extended and the mirror layout, and the display manager's init script rewritten for
 // multi-seat operation. Any text goes in; each edit only inserts its own lines and keeps every

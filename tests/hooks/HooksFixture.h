@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hooks over a host screen, as the start-up sequence installs them
 // (module desktop and dongle, no dongle plugged unless a test plugs one),
 // with the desktop's markChanged, markCopied and setCursorImage replaced by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hooks' GC functions: which validations put the hooks' ops into the
 // GC, that every function runs the GC's own one and leaves the hooks'
 // funcs in place, and that tables the wrapped layer installs during a call

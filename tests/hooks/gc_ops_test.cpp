@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The damage rules of the GC operations with a rule of their own: what each
 // reports after drawing into a viewable window, the five-item rule, the
 // clip, area copies from windows and pixmaps, and counts of zero.

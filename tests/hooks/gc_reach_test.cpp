@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GC operations reported by the bounding area of what they can touch:
 // spans, plane copies, lines with their width, caps and joins, arcs,
 // polygons, text from the font's extents, glyphs and pushed pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Render wrappers: compositing and glyphs onto windows reported after
 // the host drew, onto pixmaps not at all; one report per glyph.
 #include "tests/hooks/HooksFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resolution changes seen by the CreateGC wrapper: the frame copy kept or
 // replaced, the dongle re-initialised after that, the pause, and the whole
 // screen reported; nothing when the size is unchanged or the GC fails.

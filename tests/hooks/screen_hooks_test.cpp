@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen wrappers: window painting, moves and clears reported as
 // changed or copied, pass-through members, the cursor handed to the desktop,
 // reports muted inside the screen's block handler, and the close.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up sequence: desktop, dongle, hooks, handlers and Xv hand-off in
 // that order; what survives when the desktop, the driver's records or the
 // hooks' records cannot be had; and a dongle plugged in after start-up.

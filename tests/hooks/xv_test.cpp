@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Xv hand-off: which adaptor becomes the primary one, what clients see
 // of the adaptors and images afterwards, and where pictures and stops go.
 #include <array>

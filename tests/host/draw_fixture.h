@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small host screen per test, and pictures of its pixels and regions as
 // rows of characters, so expected results read like the screen.
 #pragma once

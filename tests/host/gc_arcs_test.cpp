@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arcs: an arc's pixels stay in its box, keep the ellipse's symmetry and
 // reach its extremes; fills cover the inside, pie slices and chords only
 // their part of it; wide arcs leave a hole.

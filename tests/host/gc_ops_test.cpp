@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every GC operation's pixels, each case drawn four ways: on the root, on
 // a child window away from the screen's origin, on a pixmap (the
 // framebuffer stays black) and through a client clip rectangle (only what

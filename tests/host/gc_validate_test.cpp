@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The request path of a drawing: ValidateGC through the GC's funcs only when
 // the GC changed or meets another drawable (or a drawable that changed),
 // then the operation through the GC's ops; and the composite clip that

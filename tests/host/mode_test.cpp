@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A mode switch as xrandr makes one: the current mode, the screen and root
 // sizes change; windows are clipped to the new size; what appears of the
 // root is painted through the screen; the next GC is made through the

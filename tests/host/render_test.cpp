@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Render: pictures on windows and pixmaps, Composite with solid and pixmap
 // sources and an a8 mask, Glyphs with and without a mask format, all
 // through the picture screen's members; and a screen without Render.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records the calls the host makes through the screen's window members, the
 // way a module's wrappers would see them, and passes them on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scenario runner: a short script's effects, failures with their line,
 // the per-command callback, the shipped desktop script, and the program.
 #include <sys/stat.h>

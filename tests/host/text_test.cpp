@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text in the built-in font: glyph pixels on the baseline, the pen after
 // the text, the background box of image text, two-byte codes, characters
 // the font lacks, and glyph blits with character records of their own.

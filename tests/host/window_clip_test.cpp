@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clip lists of a tree of overlapping windows: stacking, children, borders
 // and unmapped windows, and the composite clip a GC gets from them.
 #include "draw_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving, mapping, unmapping and restacking windows: contents that move go
 // through the screen's CopyWindow, what becomes visible is painted through
 // PaintWindowBorder, RestoreAreas and PaintWindowBackground.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Xv: the adaptor records as an Xv screen holds them, the colour key port
 // attribute, PutImage and StopVideo recorded (and PutImage painting the
 // colour key where the video shows), requests going through the screen's

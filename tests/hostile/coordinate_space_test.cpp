@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing whose items reach past the 16-bit coordinate space: a client may send a rectangle at
 // x 600 that is 65535 wide, and the server draws it up to the screen's edge. What the drawing
 // hooks report must cover what was drawn. The random-input run found these four computed with

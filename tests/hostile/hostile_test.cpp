@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random hostile input through the whole mirror: what X clients can send and what the module
 // is then handed. Drawing requests and reported regions with coordinates at the ends of the
 // 16-bit range, negative or of zero size; cursors from 0 x 0 to very large, with hot spots

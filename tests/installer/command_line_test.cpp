@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: distribution matching, and every kind of call run through the real
 // program, with the stand-in user answering its dialogs and closing its windows.
 #include "dualwiz_internal.h"

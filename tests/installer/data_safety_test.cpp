@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X configuration, its saved copy, the layouts and the display manager's init script
 // survive a failure at any point: the process killed mid-way, or the disk full. Every step
 // that writes is run under a file-size limit (RLIMIT_FSIZE): the kernel stops the process, or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tests reach inside dualwiz.cpp, which is compiled into them without its main.
 #pragma once
 
@@ -30,4 +31,5 @@ std::string SeatInitScript(const std::string& script);
 void BarStep(GtkProgressBar* bar);
 GtkWidget* BuildInstallerWindow(const char* title, GtkWidget** bar);
 void Shot(GtkWidget* widget, const std::string& name);
+void Record(const std::string& event);
 }  // namespace dualwiz

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress display on real GTK widgets, and a real click on Uninstall in the running
 // utilities window.
 #include "dualwiz_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A throw-away system root for dualwiz, and a runner for the real program inside it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module as the server's loader sees it: its records, its setup, its
 // extension and the extension's dispatchers.
 #include <dlfcn.h>

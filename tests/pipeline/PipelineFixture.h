@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A desktop record filled just enough for the update server: a 32-bit frame
 // copy, a test "screen" that grabRegion copies from, and a dongle whose
 // slots record their calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Comparing and printing rectangles in test expectations.
 #pragma once
 #include <ostream>

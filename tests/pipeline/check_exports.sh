@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Usage: check_exports.sh LIBRARY NAME...
 # Fails unless every NAME is a defined dynamic symbol of LIBRARY, exported
 # under exactly that (unmangled) name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dongle connection: what one update sends to the dongle, in which
 // order, and that the cursor stays on top of the dongle's picture.
 #include "tests/pipeline/PipelineFixture.h"

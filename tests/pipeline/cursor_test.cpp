@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cursor image: mask sizes, resizing and the crop to the shown pixels.
 #include <gtest/gtest.h>
 

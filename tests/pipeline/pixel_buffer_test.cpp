@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel buffers: addressing, copy-out, masked painting and the storage rule.
 #include <gtest/gtest.h>
 

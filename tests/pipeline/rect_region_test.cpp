@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rectangle arithmetic and the Region over a libX11 region.
 #include <gtest/gtest.h>
 

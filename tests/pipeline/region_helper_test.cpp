@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing hooks' holder of an X server region, and loading a Region
 // from an X server region.
 #include <gtest/gtest.h>

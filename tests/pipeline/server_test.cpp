@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The update server: when processChanges grabs and rebuilds the rendered
 // cursor, and where the rendered cursor goes.
 #include "tests/pipeline/PipelineFixture.h"

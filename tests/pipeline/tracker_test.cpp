@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tracker of changed and copied areas.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Atoms, the sprite and cursor, extensions and request dispatch.
 #include "host_fixture.h"
 

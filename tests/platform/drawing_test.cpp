@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GCs, pixmaps and the window members: what drawing and window changes do
 // to the framebuffer, and which screen members they go through.
 #include "host_fixture.h"

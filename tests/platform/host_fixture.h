@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host started for one test and closed after it.
 #pragma once
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loader: module data and version records, setup, extension modules
 // and symbol lists.
 #include "host_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main-loop step: screen and registered block and wakeup handlers, and
 // timers on the host's clock.
 #include "host_fixture.h"

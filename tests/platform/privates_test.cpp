@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Privates: keys with and without reserved storage, per object.
 #include "host_fixture.h"
 

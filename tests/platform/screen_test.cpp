@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screens at each depth: pixmap formats, visual, root window, XFree86 screen
 // record, GetImage in ZPixmap, colour allocation and the colormap resource.
 #include <cstdio>

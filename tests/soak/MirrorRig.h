@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole mirror as the X server runs it: the host X server with the module's start-up
 // sequence on its screen (desktop, dongle object, drawing hooks, handlers) and an emulated
 // dongle on the bus. The soak and the random-input runs draw through the host's GCs, move and

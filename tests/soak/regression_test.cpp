@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults the soak and the random-input runs found, each kept as one plain case.
 #include "tests/soak/MirrorRig.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The USB fault soak: a seeded storm of drawing, cursor moves and shapes, mode switches and Xv
 // pictures through the whole mirror, while the emulated dongle is unplugged and replugged, or
 // its transfers fail, at random points of its traffic: inside a transfer header, inside the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Real X clients draw in Xorg 21.1 with the module, and after each the
 # dongle's monitor shows exactly what `xwd -root` reads from the screen
 # (the cursor's surroundings aside, which hold the cursor on the dongle):
@@ -45,7 +46,7 @@ check "a mapped window is back on the dongle" screen_matches_dongle mapped
 
 # The cursor follows the pointer and leaves nothing behind.
 for position in "100 100" "700 500" "1010 760" "3 3"; do
-  xdotool mousemove $position
+  xdotool mousemove "${position% *}" "${position#* }"
   name="pointer-${position// /-}"
   check "pointer at $position: the screen around it" screen_matches_dongle "$name"
   check "pointer at $position: the cursor drawn there" dongle_shows_cursor "$name-cursor"

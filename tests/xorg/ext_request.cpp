@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ravix-xreq: sends one empty request to an X extension's major opcode and
 // waits for the server to have handled it.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The module in Xorg 21.1 with the dummy driver and the emulated dongle: the
 # loader accepts it, the extension is there, the mirror starts (desktop,
 # dongle mode, the first picture on the dongle), a request to the extension

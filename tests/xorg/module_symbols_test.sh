@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every symbol the module leaves undefined is exported by the installed Xorg
 # or by a library the module links. The server's loader binds functions
 # lazily: one it does not export would only fail when first called.
@@ -10,7 +11,7 @@ server="${2:-/usr/lib/xorg/Xorg}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cd "$work"
+cd "$work" || exit 1
 names() { sed 's/@.*//' | sort -u; }
 nm -D --undefined-only "$module" | awk '$1 == "U" {print $2}' | names >needed.txt
 {
@@ -21,7 +22,7 @@ nm -D --undefined-only "$module" | awk '$1 == "U" {print $2}' | names >needed.tx
 missing="$(comm -23 needed.txt provided.txt)"
 if [ -n "$missing" ]; then
   echo "not exported by $server nor by the module's libraries:"
-  echo "$missing" | sed 's/^/  /'
+  while read -r symbol; do echo "  $symbol"; done <<<"$missing"
   exit 1
 fi
 echo "ok: all $(wc -l <needed.txt) undefined symbols are provided"

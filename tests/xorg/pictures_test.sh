@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Pictures that real clients draw where the module's bookkeeping is
 # easily wrong, in Xorg 21.1: Render trapezoids and triangles (drawn by the
 # picture screen itself here), Render and Xft text on windows partly past

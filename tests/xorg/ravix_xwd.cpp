@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ravix-xwd: `xwd -root` dumps as PNG, and their comparison with the
 // dongle's monitor picture (a PNG of the emulator's snapshot).
 //

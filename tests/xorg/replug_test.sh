@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The dongle goes away and comes back while clients draw in Xorg 21.1: the
 # server keeps running, the module gives the dongle up and looks for it on
 # later updates, and once the dongle is back it gets its mode and the whole
@@ -21,6 +22,7 @@ session_start replug || { echo "FAIL: the server does not start with the module"
 # A terminal that writes a line every few milliseconds: updates keep coming
 # while the dongle is away and when it returns.
 xsetroot -solid '#283747'
+# shellcheck disable=SC2016 # $i belongs to the terminal's shell
 xterm -T ravix-busy -geometry 70x20+40+40 -e sh -c 'i=0; while :; do i=$((i + 1)); echo "busy line $i"; sleep 0.02; done' &
 busy=$!
 trap 'kill "$busy" 2>/dev/null; session_stop' EXIT

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Resolution changes with xrandr in Xorg 21.1 (the dummy driver offers the
 # configuration's modes): the module notices the change when the next GC
 # is created, chooses the dongle's mode for the new size, sets it, pauses

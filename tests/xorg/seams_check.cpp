@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiles on every platform: each hook seam used the way the module's
 // wrappers use it, so the servers' seam headers cannot drift apart.
 #include "xsrv.h"

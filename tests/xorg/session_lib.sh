@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Helpers of the tests that run the module in a real Xorg (sourced).
 #
 # A test sets REPO (the source tree), BUILD (the Xorg build directory) and
@@ -147,8 +149,8 @@ compare_once() {
 # other clients may still be on its way: the comparison is repeated a few
 # times before it counts as failed.
 screen_matches_dongle() {
-  local name="$1" tries="${2:-10}" try
-  for try in $(seq 1 "$tries"); do
+  local name="$1" tries="${2:-10}"
+  for _ in $(seq 1 "$tries"); do
     pointer_position
     compare_once "$name" --exclude "$((X - 32)),$((Y - 32)),64,64" ${COMPARE_OFFSET:+--offset "$COMPARE_OFFSET"} &&
       return 0
@@ -173,8 +175,8 @@ dongle_in_mode() {
 # The same without leaving anything out: for a screen whose cursor is
 # hidden.
 screen_equals_dongle() {
-  local name="$1" tries="${2:-10}" try
-  for try in $(seq 1 "$tries"); do
+  local name="$1" tries="${2:-10}"
+  for _ in $(seq 1 "$tries"); do
     compare_once "$name" && return 0
     sleep 0.2
   done
@@ -185,8 +187,8 @@ screen_equals_dongle() {
 # Whether the dongle shows a cursor at the pointer: the dongle's picture
 # differs from the screen, and only within the pointer's surroundings.
 dongle_shows_cursor() {
-  local name="$1" tries="${2:-10}" try line count x1 y1 x2 y2
-  for try in $(seq 1 "$tries"); do
+  local name="$1" tries="${2:-10}" line count x1 y1 x2 y2
+  for _ in $(seq 1 "$tries"); do
     pointer_position
     compare_once "$name"
     line="$(cat "$RUN/$name-compare.txt")"
@@ -242,6 +244,6 @@ check_log_clean() {
   local foreign
   foreign="$(foreign_errors "$LOG" "$REFERENCE_LOG")"
   check "no error in the log but the module's own messages" test -z "$foreign"
-  [ -n "$foreign" ] && echo "$foreign" | sed 's/^/  error: /'
+  [ -n "$foreign" ] && while read -r line; do echo "  error: $line"; done <<<"$foreign"
   return 0
 }

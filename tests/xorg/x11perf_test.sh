@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # x11perf tests in Xorg 21.1 with the module, at one colour depth: each test
 # draws once and then pauses with its window drawn; the dongle's picture is
 # compared with `xwd -root` in that pause, and again after the window has

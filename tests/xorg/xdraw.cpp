@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ravix-xdraw: draws with one kind of X drawing request into a new window
 // and leaves the window on the screen after it exits, so that the screen
 // and the dongle's picture can be compared at leisure.

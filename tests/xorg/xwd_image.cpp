@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XWD screen dumps: a header of 25 32-bit words (written most significant
 // byte first by xwd; a reader accepts either order and tells them apart by
 // the file version 7), the window name, the colormap entries (12 bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen dumps of `xwd -root` as RGB pictures, and the comparison of such a
 // picture with what the dongle's monitor shows.
 #pragma once

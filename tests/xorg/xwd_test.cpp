@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen-dump reader and the picture comparison of ravix-xwd.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dongle emulator: an emulated USB bus with dongles on it, reached through
 // the libusb 0.1 stand-in (library usbemu) and controlled from tests through
 // this API in the same process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An RGB picture as the dongle's monitor shows it, and PNG files of it.
 #pragma once
 

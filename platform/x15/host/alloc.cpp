@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X server's allocator, over the C library's. A test can make it fail
 // after a number of calls, as a server out of memory would.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Atoms: names interned as numbers. Numbers up to 68 are the protocol's
 // predefined atoms; names made here get the numbers after them.
 #include <map>

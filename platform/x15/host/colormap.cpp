@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colormaps: each screen's default TrueColor colormap as a resource, the
 // screen's colormap members, and colour allocation that leaves the map alone.
 #include "state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's GCOps table, in the X server's member order.
 #include "gc_ops.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Extensions: registration with opcode, event and error ranges, the minor
 // opcode of a request, dispatch of requests from host clients, and the
 // close-down at server exit.

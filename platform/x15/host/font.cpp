@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in font's records, made once from its glyph table, and glyph
 // lookup by character code.
 #include <cstring>

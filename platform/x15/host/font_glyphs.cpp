@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shapes of the characters 32 to 126.
 #include "font_glyphs.h"
 

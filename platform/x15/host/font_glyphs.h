@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in font's glyph shapes: 5 pixels wide, 7 rows standing on the
 // baseline and 2 rows below it; bit 4 is the leftmost pixel.
 #pragma once

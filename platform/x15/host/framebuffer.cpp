@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel memory of drawables: the screen framebuffer behind every window and
 // the pixmaps' own memory, pixel access in the server's image byte order
 // (LSBFirst) and the screen's GetImage in ZPixmap format.

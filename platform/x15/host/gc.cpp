@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Graphics contexts: creation through the screen's CreateGC member, the
 // host's GC functions (validation computes the composite clip) and the
 // life cycle calls of the host API.

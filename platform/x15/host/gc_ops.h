@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's GC operations, one per member of the GCOps table, in the
 // files of their kind. They draw with the GC's foreground (and background
 // where an operation paints both), the copy raster operation and all

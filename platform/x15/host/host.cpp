@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's life cycle: configuration, building the screens and tearing the
 // whole server state down again, the way an X server generation begins and ends.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loader: opens a module's shared library, finds its module data record,
 // checks the version record, runs the setup function, and keeps the
 // extension modules and symbol lists that setup functions register.

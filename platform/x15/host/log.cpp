@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "x15host/log.h"
 
 #include <cstdarg>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main loop's block and wakeup handlers and one pass of the loop.
 #include <sys/select.h>
 #include <sys/time.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X server's MI region functions. pixman's 16-bit regions are laid out
 // exactly like X server regions, so every call is handed to pixman.
 #include <pixman.h>

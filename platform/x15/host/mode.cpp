@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Switching the current mode, as a resolution change does: the mode's size
 // becomes the screen's size, the framebuffer and the root window follow, the
 // part of the root that appears is painted, and the configuration's Display

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fill operations: spans, rectangles, polygons and arcs filled with the
 // foreground, and spans of given pixels.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Images and copies: PutImage in ZPixmap, XYPixmap and XYBitmap format,
 // CopyArea and CopyPlane between any drawables of a screen, PushPixels.
 // Bitmaps and image planes are read least significant bit first, rows

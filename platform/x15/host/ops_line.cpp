@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Points, lines, segments, rectangle outlines and arcs. Lines of width 0
 // are thin lines of single pixels; wider ones fill the polygon of their
 // outline with the GC's cap and join styles.

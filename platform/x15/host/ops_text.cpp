@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text and glyph operations: glyph bitmaps of the GC's font (or given
 // character records) drawn at a pen on the baseline. The image variants
 // first fill the text's box, font ascent to font descent over the sum of

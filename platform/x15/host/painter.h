@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing through a GC's composite clip: spans and boxes in a drawable's
 // coordinates land in its pixel memory where the clip lets them.
 #pragma once

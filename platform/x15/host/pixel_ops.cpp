@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Filling and copying areas of pixel memory: the framebuffer behind the
 // windows and the pixmaps' own memory, of 1, 8, 16 or 32 bits per pixel.
 #include <pixman.h>

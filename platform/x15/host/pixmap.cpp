@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixmaps: off-screen drawables with their own pixel memory.
 #include "state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving a screen's framebuffer as an 8-bit RGB PNG file.
 #include <png.h>
 

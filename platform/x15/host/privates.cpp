@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Devices privates: per-object storage reserved by key. Each object's
 // privates are a list of records, one per key, made on first use; a key
 // requested with a size gets that many zeroed bytes in the record, and its

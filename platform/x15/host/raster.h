@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rasterising for the drawing operations. Pixel centres lie on integer
 // coordinates: a polygon covers the pixels whose centres are inside it; a
 // centre on a left or top edge is inside, on a right or bottom edge outside.

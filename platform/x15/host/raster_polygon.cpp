@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scan conversion of polygons and thin lines.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Geometry of wide lines and arcs: the polygons their pixels fill.
 #include <algorithm>
 #include <cmath>

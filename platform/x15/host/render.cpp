@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Render extension's picture screen record, present on the screens when
 // the configuration asks for Render, with the host's Composite and Glyphs.
 #include "render_picture.h"

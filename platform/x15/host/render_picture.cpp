@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Render's objects on the host: picture formats, pictures on drawables and
 // of solid colours, glyphs, and the Composite and CompositeGlyphs requests,
 // which go through the screen's picture members.

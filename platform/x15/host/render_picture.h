@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's pictures: a picture record with what the host needs beside it,
 // and pixman images of pictures for drawing.
 #pragma once

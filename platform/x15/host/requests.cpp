@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing requests of the host API, as the server's dispatch runs them.
 // Operations get their own copy of the request's lists: a server's
 // operations may change them in place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resources: the server's table of objects by id and type.
 #include <map>
 #include <utility>

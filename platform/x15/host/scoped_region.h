@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A server region owned by one scope of host code.
 #pragma once
 #include "xsrv.h"

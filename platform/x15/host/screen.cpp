@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screens: the server's pixmap format list, the one TrueColor visual of each
 // screen, its framebuffer and the screen record with the members that belong
 // to no other concern (CloseScreen, GetImage, block and wakeup members).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scenario runner: splits a script into commands, runs each through its
 // table, stops at the first failure with its line, and keeps what the
 // scripts named until the host closes.

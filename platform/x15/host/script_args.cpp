@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The words of a scenario command: numbers, colours and named drawables.
 #include <cstdlib>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scenario commands that draw: the GC state, every core drawing request,
 // and Render's Composite and Glyphs.
 #include <sstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scenario commands for the scene: windows, pixmaps, the cursor, Xv video,
 // resolution changes, main-loop steps, snapshots and pixel checks.
 #include "script_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scenario runner's state between commands and scripts, the words of
 // one command, and the command tables of its files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sprite: the pointer's screen and position, the current cursor, the
 // screen's DisplayCursor member and cursors made from bitmaps.
 #include <algorithm>

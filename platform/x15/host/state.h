@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's server state, shared by its source files. Each concern keeps its
 // own data here and resets it in its own reset function, called by close().
 #pragma once

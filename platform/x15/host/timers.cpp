@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The server's timers and clock. The clock is the host's own, moved on by
 // the main loop's wait and by advanceClock, unless the configuration asks
 // for the monotonic clock. Due timers fire from the main-loop step, earliest

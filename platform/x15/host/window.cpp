@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows: the root window of each screen in WindowTable, and the screen's
 // window members: painting background and border, moving window contents
 // (CopyWindow), clearing to the background, and restoring areas.

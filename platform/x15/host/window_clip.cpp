@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clips of the window tree, computed as an X server does: a window's
 // borderClip is its outside, cut to the visible inside of its parent and
 // to what mapped siblings above it leave; its clipList is its inside within

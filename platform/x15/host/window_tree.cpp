@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window requests of the host API: creating, mapping, moving, resizing,
 // restacking and destroying child windows. Each change of the tree runs as
 // one TreeChange, which recomputes the clips and exposes.

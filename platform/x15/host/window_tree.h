@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window tree inside the host: geometry and clip computation, and the
 // record of one change of the tree that moves contents and exposes what
 // became visible.

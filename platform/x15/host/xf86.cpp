@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The XFree86 layer's screen records: the driver's view of each screen with
 // its current mode and the configuration's Display subsection.
 #include <string>

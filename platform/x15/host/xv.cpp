@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X video extension's screen record, present on the screens when the
 // configuration asks for Xv, with the configured adaptors and the driver
 // functions an overlay driver has: the colour key as a port attribute,

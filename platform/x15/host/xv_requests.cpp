@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Xv requests of the host API, as the Xv layers run them: through the
 // screen's current adaptor list to the driver functions in each adaptor's
 // private record, with the driver's own port data.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The X server interface the module is built against: here the X server 1.5
  * module interface of our own platform layer. Module code includes only
  * this header. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The X server interface the module is built against: here the installed
  * Xorg server SDK, with the X server 1.5 names the module is written in
  * mapped onto it. Module code includes only this header. */

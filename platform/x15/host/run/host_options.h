@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command-line options the host's programs share: the screen configuration.
 #pragma once
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // x15host-run: starts the host, loads an X module, initialises the
 // extensions, runs main-loop steps and tells where the server log went.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // x15host-script: starts the host (optionally with an X module loaded and
 // its extensions initialised), runs a scenario script on it, and closes it.
 #include <cstdio>

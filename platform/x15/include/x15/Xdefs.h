@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Basic X server types and protocol records, as the X server 1.5 module
  * interface declares them for its modules. */
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Colormaps and the colour allocation calls that do not touch the map. */
 #pragma once
 #include "Xdefs.h"

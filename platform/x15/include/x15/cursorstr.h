@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Cursors: the shared bitmap record and the per-cursor colours. */
 #pragma once
 #include "Xdefs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Device-independent server services a module calls: clients, extensions,
  * atoms, resources, the sprite, block and wakeup handlers, timers and the
  * allocator. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Graphics contexts: the GC record with its function and operation tables,
  * and the font records the text operations draw with. */
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Render extension: pictures, glyphs and the picture screen's functions. */
 #pragma once
 #include "Xdefs.h"

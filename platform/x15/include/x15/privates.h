@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Devices privates: per-object storage that modules reserve by key. A key is
  * the address of a module's static integer. */
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* X server regions: an extents box plus an optional data block with the
  * banded box list. A region with a null data pointer is its extents alone. */
 #pragma once

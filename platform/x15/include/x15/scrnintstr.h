@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The screen record, its function table, visuals, depths and the server's
  * screen list. */
 #pragma once

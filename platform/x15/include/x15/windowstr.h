@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Drawables: windows and pixmaps. */
 #pragma once
 #include "Xdefs.h"

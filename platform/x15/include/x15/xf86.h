@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* XFree86 layer: per-screen driver records, display modes and the log. */
 #pragma once
 #include "Xdefs.h"

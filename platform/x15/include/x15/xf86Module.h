@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The loader's view of a module: its data and version records, the
  * extension module record and the loader calls a setup function makes. */
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* X video: the DIX records of the Xv screen, its adaptors, ports and image
  * formats, and the XFree86 Xv layer's private records with the driver's
  * functions. */

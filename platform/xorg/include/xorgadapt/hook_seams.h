@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Hooks whose shape differs between the servers the module runs in. The
  * module's wrappers are written once with these macros; every server's
  * interface layer defines the same set. Parameter names are fixed by the

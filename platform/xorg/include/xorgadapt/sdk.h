@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The installed Xorg server SDK (pkg-config xorg-server), read once for C++.
  *
  * The SDK is C. Some of its records name members with C++ keywords (class,

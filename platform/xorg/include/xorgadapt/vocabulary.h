@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The X server 1.5 names the module is written with, mapped onto the Xorg
  * 21.1 SDK wherever the two servers mean the same thing by a different name
  * or a different argument list. Names the SDK still has with the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's built-in font, the default font of every GC the host makes:
 // fixed 6 x 13 cells for the printable ASCII characters 32 to 126, ascent
 // 11, descent 2, one glyph bitmap of the whole cell per character (rows

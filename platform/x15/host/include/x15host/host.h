@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host: a software X server 1.5 that builds screens over in-memory
 // framebuffers, loads an X module as the loader does, initialises its
 // extensions, dispatches requests and runs main-loop steps. Tests and

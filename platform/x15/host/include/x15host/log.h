@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's X server log: every xf86Msg line is kept in memory for tests
 // and, when a log file is set, appended to it.
 #pragma once

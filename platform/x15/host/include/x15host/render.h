@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Render on the host's screens (Config::render): the picture screen record
 // sits in the screen's privates under PictureScreenPrivateKey; pictures are
 // made on windows and pixmaps, or of a solid colour; Composite and Glyphs

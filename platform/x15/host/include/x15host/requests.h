@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Core drawing requests of a client, run as the server's dispatch runs
 // them: the drawable and GC are checked (same screen, same depth), the GC is
 // validated through gc->funcs->ValidateGC when its state changed or it was

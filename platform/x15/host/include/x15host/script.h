@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scripted scenarios: a small text format, one command per line, run on the
 // started host by runScript() and by the program x15host-script, so that a
 // demo and a test can share one script. Every command goes through the same

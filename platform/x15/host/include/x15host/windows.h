@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's window tree: child windows of the root and of each other,
 // created, mapped, moved, resized and restacked as a client's requests do.
 // After every change each window's clipList and borderClip (screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Xv on the host's screens (Config::xv): the Xv screen record sits in the
 // screen's privates under XvGetScreenKey(). Its adaptors are those of
 // Config::xvAdaptors, each with the XFree86 Xv layer's records: the
