@@ -42,7 +42,7 @@ struct OverlayWindow {
     int x, y, w, h;         // the visible window on the dongle
     int srcX, srcY;         // first picture pixel shown
     int srcW, srcH;         // picture pixels shown
-    size_t srcBytes;
+    size_t srcBytes;        // of the cropped picture
 };
 
 // One axis: the window [pos, pos + size) on [0, limit), the picture of
@@ -63,7 +63,7 @@ AxisPart visibleOnAxis(int pos, int size, int limit, int source, int step) {
 OverlayWindow visiblePart(const RavixDongle* dongle, int x, int y, int w, int h, int width, int height, int format) {
     const int modeW = dongle->dstWidth, modeH = dongle->dstHeight;
     if (x >= 0 && y >= 0 && x + w <= modeW && y + h <= modeH)
-        return OverlayWindow{true, x, y, w, h, 0, 0, width, height, size_t(width) * size_t(height) * kOverlayBytesPerPixel};
+        return OverlayWindow{true, x, y, w, h, 0, 0, width, height, 0};  // the picture goes as it is
     const AxisPart cols = visibleOnAxis(x, w, modeW, width, format == kOverlayYuy2 ? 2 : 1);
     const AxisPart rows = visibleOnAxis(y, h, modeH, height, 1);
     return OverlayWindow{false, cols.pos, rows.pos, cols.size, rows.size, cols.src, rows.src, cols.srcSize,
