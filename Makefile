@@ -15,7 +15,8 @@
 #   make test-fuzz     - short libFuzzer runs of the configuration edits and the EDID decoder
 #   make test-package  - the packages unpacked and their module loaded by a real Xorg
 #   make lint          - shellcheck, licence headers and man pages
-#   make nightly       - the soak and the random-input runs at nightly size, sanitized
+#   make nightly       - the soak and the random-input runs at nightly size, sanitized,
+#                        and every x11perf test at depths 24, 16 and 8 in a real Xorg
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 I386_BUILD ?= build-i386
@@ -114,6 +115,10 @@ test-fuzz:
 nightly: build-asan
 	cd $(ASAN_BUILD) && RAVIX_NIGHTLY=1 LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
 	  ctest --output-on-failure -V -L 'soak|hostile'
+	$(DEPS) xorg
+	$(BUILD_XORG)
+	cd $(XORG_BUILD) && RAVIX_NIGHTLY=1 ctest --output-on-failure -L x11perf-sweep
+	@grep -h -E '^x11perf depth' $(XORG_BUILD)/Testing/Temporary/LastTest.log || true
 
 # The Xorg build brings its own emulator to preload; its session tests skip
 # when Xorg cannot start here (not root, no Xorg).

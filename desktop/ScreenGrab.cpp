@@ -59,10 +59,6 @@ bool outsideDesktop(const Rect& r, int width, int height) {
     return r.y2 < r.y1 || r.y1 < 0 || r.y2 > height || r.x2 < r.x1 || r.x1 < 0 || r.x2 < 0 || r.x2 > width;
 }
 
-bool copyable(const Rect& r, int width, int height) {
-    return 0 <= r.y1 && r.y1 < r.y2 && r.y2 <= height && 0 <= r.x1 && r.x1 <= r.x2 && r.x2 <= width;
-}
-
 }  // namespace
 
 extern "C" {
@@ -79,16 +75,20 @@ void grabRegion(XserverDesktop* desktop, const Region* region) {
     region->listRects(region, rects.get());
 
     const int width = desktop->frame.width, height = desktop->frame.height;
-    Rect box = rects.get()[0];
+    const Rect frame{0, 0, width, height};
+    Rect box{0, 0, 0, 0};
     for (int i = 0; i < n; ++i) {
         const Rect& r = rects.get()[i];
         if (outsideDesktop(r, width, height))
             RAVIX_LOG_REPEATING("KVQ: %s: ASSERTION: yBeg: %d, yEnd: %d\n", "grabRegion", r.y1, r.y2);
-        if (copyable(r, width, height)) readRows(desktop, r.x1, r.x2, r.y1, r.y2);
-        // Every rectangle widens the box handed on, also one not copied:
-        // the dongle checks the area itself.
-        box = Rect{std::min(box.x1, r.x1), std::min(box.y1, r.y1), std::max(box.x2, r.x2), std::max(box.y2, r.y2)};
+        // The part on the frame copy is read and sent; a rectangle reaching
+        // past the desktop (drawing partly off its edge) keeps that part.
+        const Rect part = rect_intersect(r, frame);
+        if (rect_is_empty(part)) continue;
+        readRows(desktop, part.x1, part.x2, part.y1, part.y2);
+        box = union_boundary(box, part);
     }
+    if (rect_is_empty(box)) return;
     RavixDongle* dongle = desktop->dongle;
     dongle->Zorvek_Update_Region(dongle, 0, desktop->frame.data, box.x1, box.x2, box.y1, box.y2);
 }

@@ -20,6 +20,9 @@ int RavixDongleInit(RavixDongle* dongle, XserverDesktop* desktop) {
     static const char kWho[] = "RavixDongleInit";
     const DisplayModeRec* mode = RVX_SCREEN_CURRENT_MODE(xf86Screens[desktop->screen->myNum]);
 
+    // No kernel device is opened: -1, never a real descriptor (the zeroed
+    // record's 0 would name the server's standard input).
+    dongle->kernelFd = -1;
     dongle->extendMode = 0;
     if (desktop->frame.width != mode->HDisplay || desktop->frame.height != mode->VDisplay) {
         dongle->extendMode = 1;

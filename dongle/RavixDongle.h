@@ -32,7 +32,7 @@ typedef void (*RavixEmptyProc)(RavixDongle* dongle);
 struct RavixDongle {
     struct zv_handle* handle;
     int unavailable;     // 1: not found, lost, or its mode could not be set
-    int kernelFd;        // character device of the dongle; negative: updates send nothing
+    int kernelFd;        // character device of the mode change and blank operations; -1: none (the module opens none)
     int bytesPerPixel;   // of the desktop's frame copy
     int stride;          // bytes per line of the frame copy
     unsigned char* frame;

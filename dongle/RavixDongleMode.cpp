@@ -54,7 +54,7 @@ void Zorvek_SetMode(RavixDongle* dongle, int width, int height, int depthIndex) 
     const uint8_t index = RAVIX_GetModeID(dongle, width, height, depthIndex);
     if (index == dongle->modeIndex) return;
     dongle->modeIndex = index;
-    if (dongle->kernelFd == -1) return;
+    if (dongle->kernelFd < 0) return;
     if (index == ravix::kNoMode) {
         xf86Msg(X_ERROR, "%s: found no proper mode\n", kWho);
         close(dongle->kernelFd);
@@ -70,7 +70,7 @@ void Zorvek_SetMode(RavixDongle* dongle, int width, int height, int depthIndex) 
 
 void Zorvek_Blank(RavixDongle* dongle) {
     static const char kWho[] = "Zorvek_Blank";
-    if (dongle->kernelFd == -1) return;
+    if (dongle->kernelFd < 0) return;
     zv_command command{};
     command.cmd = RVCMD_BLANK;
     if (ioctl(dongle->kernelFd, 0, &command) < 0)

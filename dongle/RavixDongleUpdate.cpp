@@ -52,22 +52,24 @@ ravix::AttachFailure reopen(RavixDongle* dongle) {
 
 // While the dongle is lost, an update only tries to find it again, and only
 // when the back-off lets it (or the device set changed while it waits); the
-// whole picture it then sends covers the update's own rectangle too.
-void reattach(RavixDongle* dongle) {
-    if (ravix::modeUnsettable(dongle)) return;
+// whole picture it then sends covers a region update's own rectangle too.
+// True when the dongle is back.
+bool reattach(RavixDongle* dongle) {
+    if (ravix::modeUnsettable(dongle)) return false;
     ravix::AttachBackoff& backoff = dongle->backoff;
     const uint32_t started = GetTimeInMillis();
     if (!ravix::retryDue(backoff, started)) {
-        if (!ravix::takeProbe(backoff, started) || zv::busChanges() == 0) return;
+        if (!ravix::takeProbe(backoff, started) || zv::busChanges() == 0) return false;
         ravix::noteDeviceSetChanged(backoff, started);
     }
     const ravix::AttachFailure failure = reopen(dongle);
     if (failure == ravix::AttachFailure::NoFailure) {
         ravix::noteAttached(backoff);
-        return;
+        return true;
     }
     dongle->unavailable = 1;
     ravix::noteFailureSince(dongle, failure, started);
+    return false;
 }
 
 }  // namespace
@@ -91,7 +93,6 @@ void Zorvek_Update_Region(RavixDongle* dongle, int exact, unsigned char* frame, 
         RAVIX_LOG_REPEATING("KVQ: %s: ASSERTION: illegal refresh region\n", kWho);
         return;
     }
-    if (dongle->kernelFd < 0) return;
     const uint8_t* first = dongle->frame + size_t(r.y) * size_t(dongle->stride) + size_t(r.x) * size_t(dongle->bytesPerPixel);
     const uint32_t started = GetTimeInMillis();
     if (ravix::sendRect(dongle, first, size_t(dongle->stride), r.x, r.y, r.w, r.h, stageBuffer, sizeof stageBuffer))
@@ -101,14 +102,12 @@ void Zorvek_Update_Region(RavixDongle* dongle, int exact, unsigned char* frame, 
 // The cursor's lines are staged packed, as wide as the transfer announces
 // them; a cursor whose picture exceeds the staging area goes out in bands
 // of whole lines, one transfer each, so nothing is written past the area
-// and no line is lost.
+// and no line is lost. A re-attach sends the whole picture without the
+// cursor: the cursor goes out after it.
 void Zorvek_Update_Cursor(RavixDongle* dongle, unsigned char* pixels, int x1, int x2, int y1, int y2) {
     static const char kWho[] = "Zorvek_Update_Cursor";
     if (dongle->modeIndex == ravix::kNoMode) return;
-    if (dongle->unavailable) {
-        reattach(dongle);
-        return;
-    }
+    if (dongle->unavailable && !reattach(dongle)) return;
 
     const ravix::SendRect r = ravix::fitCursor(x1, x2, y1, y2, dongle->srcWidth);
     if (r.verdict == ravix::Verdict::Nothing) return;
@@ -118,7 +117,6 @@ void Zorvek_Update_Cursor(RavixDongle* dongle, unsigned char* pixels, int x1, in
     }
     RAVIX_LOG_REPEATING("KVQ: scrX: %d, scrY: %d, xmin: %d, ymin: %d\n", x1 + ravix::offsetX(dongle),
             y1 + ravix::offsetY(dongle), x1, y1);
-    if (dongle->kernelFd < 0) return;
     const size_t rowBytes = size_t(r.w) * size_t(dongle->bytesPerPixel);
     const uint32_t started = GetTimeInMillis();
     if (ravix::sendRect(dongle, pixels, rowBytes, r.x, r.y, r.w, r.h, cursorStage, sizeof cursorStage))

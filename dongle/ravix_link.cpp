@@ -87,13 +87,25 @@ int offsetY(const RavixDongle* dongle) { return centringOffset(dongle->dstHeight
 
 int sendRect(RavixDongle* dongle, const uint8_t* src, size_t srcStride, int x, int y, int w, int h,
              uint8_t* staging, size_t capacity) {
+    // Only what lies on the mode's frame goes out: a picture taller or wider
+    // than the mode (centred with a negative offset) or drawn past the mode
+    // (a cursor below it on a larger desktop) would otherwise address pixels
+    // before the frame or in the overlay buffers behind it.
+    const int left = x + offsetX(dongle), top = y + offsetY(dongle);
+    const int x1 = std::max(left, 0), y1 = std::max(top, 0);
+    const int x2 = std::min(left + w, int(dongle->dstWidth)), y2 = std::min(top + h, int(dongle->dstHeight));
+    if (x1 >= x2 || y1 >= y2) return 0;
+    src += size_t(y1 - top) * srcStride + size_t(x1 - left) * size_t(dongle->bytesPerPixel);
+    w = x2 - x1;
+    h = y2 - y1;
+
     const size_t rowBytes = size_t(w) * size_t(dongle->bytesPerPixel);
     const int band = linesPerBand(capacity, rowBytes);
     if (band < 1) return -1;
     for (int row = 0; row < h; row += band) {
         const int lines = std::min(band, h - row);
         stageRows(staging, src + size_t(row) * srcStride, srcStride, rowBytes, lines);
-        zv_command command = zvTransferCommand(x + offsetX(dongle), y + row + offsetY(dongle), w, lines, staging);
+        zv_command command = zvTransferCommand(x1, y1 + row, w, lines, staging);
         if (const int rc = zv_ioctl(dongle->handle, 0, &command)) return rc;
     }
     return 0;

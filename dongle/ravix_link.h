@@ -48,9 +48,10 @@ void takeFrame(RavixDongle* dongle, const XserverDesktop* desktop);
 void stageRows(uint8_t* dst, const uint8_t* src, size_t srcStride, size_t rowBytes, int rows);
 
 // Sends the w x h pixels at src (rows srcStride apart) to (x, y) of the
-// dongle's source picture, shifted by the centring offset, through a staging
-// area of capacity bytes: in one transfer when the rectangle fits it, else
-// in bands of whole lines. The result of the first failed transfer, else 0.
+// dongle's source picture, shifted by the centring offset and clipped to the
+// mode's frame, through a staging area of capacity bytes: in one transfer
+// when the rectangle fits it, else in bands of whole lines. The result of
+// the first failed transfer, else 0 (also when nothing lies on the frame).
 int sendRect(RavixDongle* dongle, const uint8_t* src, size_t srcStride, int x, int y, int w, int h,
              uint8_t* staging, size_t capacity);
 

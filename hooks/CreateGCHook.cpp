@@ -6,6 +6,7 @@
 
 #include "desktop/XserverDesktop.h"
 #include "dongle/RavixDongle.h"
+#include "dongle/ravix_link.h"
 #include "dongle/zv_sleep.h"
 #include "hooks/GCHooks.h"
 #include "hooks/HookRegion.h"
@@ -46,15 +47,37 @@ void fitFrameCopy(XserverDesktop* desktop, int screenWidth, int screenHeight) {
     frame.height = height;
 }
 
+void reportWholeScreen(ScreenPtr screen) {
+    BoxRec whole = boxBetween(0, 0, screen->width, screen->height);
+    HookRegion area;
+    area.initBox(screen, &whole);
+    reportChanged(screen, area);
+}
+
+// A screen that grew while its mode stayed (a larger frame buffer set
+// through RandR, panning): the frame copy grows with it and is read anew;
+// the dongle keeps its mode and picture, now taken from the new copy.
+void followScreenSize(XserverDesktop* desktop, ScreenPtr screen) {
+    const FullFramePixelBuffer& frame = desktop->frame;
+    if (screen->width <= frame.width && screen->height <= frame.height) return;
+    xf86Msg(X_ERROR, "%s: screen size %d x %d, the mode stays\n", kCreateGC, screen->width, screen->height);
+    fitFrameCopy(desktop, screen->width, screen->height);
+    ravix::takeFrame(desktop->dongle, desktop);
+    reportWholeScreen(screen);
+}
+
 // Compares the screen's current mode with the size the dongle was last set
 // up for; after a change the dongle takes the new mode and, once it had
-// time to settle, the whole screen.
+// time to settle, the whole screen. Without a change of mode the screen's
+// own size is followed.
 void followResolution(XserverDesktop* desktop, ScreenPtr screen) {
     RavixDongle* dongle = desktop->dongle;
     const DisplayModeRec* mode = RVX_SCREEN_CURRENT_MODE(xf86Screens[screen->myNum]);
     if (static_cast<uint16_t>(mode->HDisplay) == dongle->srcWidth &&
-        static_cast<uint16_t>(mode->VDisplay) == dongle->srcHeight)
+        static_cast<uint16_t>(mode->VDisplay) == dongle->srcHeight) {
+        followScreenSize(desktop, screen);
         return;
+    }
     xf86Msg(X_ERROR, "%s: width: %d, height: %d, HD: %d, VD: %d\n", kCreateGC, dongle->srcWidth, dongle->srcHeight,
             mode->HDisplay, mode->VDisplay);
     xf86Msg(X_ERROR, "%s: resolution changed\n", kCreateGC);
@@ -62,10 +85,7 @@ void followResolution(XserverDesktop* desktop, ScreenPtr screen) {
     fitFrameCopy(desktop, width, height);
     dongle->Zorvek_ReInit(dongle, desktop);
     modeChangePause(kModeChangePauseSeconds);
-    BoxRec whole = boxBetween(0, 0, width, height);
-    HookRegion area;
-    area.initBox(screen, &whole);
-    reportChanged(screen, area);
+    reportWholeScreen(screen);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "hooks/GCHooks.h"
 #include "hooks/GCUnwrappers.h"
 #include "hooks/ItemArea.h"
+#include "hooks/LineReach.h"
 #include "hooks/WatchedOp.h"
 #include "log/RepeatingLine.h"
 
@@ -131,16 +132,21 @@ void ravixClonePolyPoint(DrawablePtr pDrawable, GCPtr pGC, int mode, int npt, DD
         [&] { (*pGC->ops->PolyPoint)(pDrawable, pGC, mode, npt, pts); });
 }
 
+// Each segment widened by half the line width; a projecting cap of a
+// diagonal segment reaches further, by the corner of its square (the
+// lines' reach).
 void ravixClonePolySegment(DrawablePtr pDrawable, GCPtr pGC, int nseg, xSegment* segs) {
     watchDrawing(
         pDrawable, pGC,
         [&](HookRegion& area, ScreenPtr screen) {
             if (nseg <= 0) return;
             const long dx = pDrawable->x, dy = pDrawable->y, hw = halfWidth(pGC);
+            const long capReach = pGC->capStyle == CapProjecting ? std::max(hw, ravix::lineReach(pGC, false)) : hw;
             buildItemArea<1>(area, screen, nseg, [&](int i, auto add) {
                 const xSegment& s = segs[i];
-                add(rectBetween(std::min(s.x1, s.x2) + dx - hw, std::min(s.y1, s.y2) + dy - hw,
-                                std::max(s.x1, s.x2) + dx + hw + 1, std::max(s.y1, s.y2) + dy + hw + 1));
+                const long r = s.x1 != s.x2 && s.y1 != s.y2 ? capReach : hw;
+                add(rectBetween(std::min(s.x1, s.x2) + dx - r, std::min(s.y1, s.y2) + dy - r,
+                                std::max(s.x1, s.x2) + dx + r + 1, std::max(s.y1, s.y2) + dy + r + 1));
             });
         },
         [&] { (*pGC->ops->PolySegment)(pDrawable, pGC, nseg, segs); });

@@ -10,26 +10,10 @@
 #include "hooks/GCHooks.h"
 #include "hooks/GCUnwrappers.h"
 #include "hooks/ItemArea.h"
+#include "hooks/LineReach.h"
 #include "hooks/WatchedOp.h"
 
 namespace {
-
-constexpr unsigned kJoinMiter = 0;  // the protocol's join style value
-
-// How far beyond its path a line drawn with the GC can set pixels. A thin
-// line stays on the pixels of its path. A wide one reaches half its width
-// to the side; a projecting cap's corners reach that times the square root
-// of two; a miter join's tip reaches up to about 5.2 line widths from the
-// joint before the server bevels it instead. One pixel more covers
-// rounding at pixel centres.
-long lineReach(const GC* gc, bool joins) {
-    const long width = gc->lineWidth;
-    if (width == 0) return 0;
-    long reach = (width + 1) / 2 + 1;
-    if (gc->capStyle == CapProjecting) reach = reach * 3 / 2 + 1;
-    if (joins && gc->joinStyle == kJoinMiter) reach = std::max(reach, width * 6);
-    return reach;
-}
 
 // Points of a line or polygon list made absolute (CoordModePrevious makes
 // each relative to the one before it), and their bounding box.
@@ -152,7 +136,7 @@ void ravixClonePolylines(DrawablePtr pDrawable, GCPtr pGC, int mode, int npt, DD
         [&](HookRegion& area, ScreenPtr screen) {
             if (npt <= 0) return;
             const PointBounds b = boundsOf(mode, npt, pts);
-            const long reach = lineReach(pGC, npt > 2);
+            const long reach = ravix::lineReach(pGC, npt > 2);
             holdRect(area, screen, pDrawable, b.minX - reach, b.minY - reach, b.maxX + 1 + reach, b.maxY + 1 + reach);
         },
         [&] { (*pGC->ops->Polylines)(pDrawable, pGC, mode, npt, pts); });
@@ -162,7 +146,7 @@ void ravixClonePolyArc(DrawablePtr pDrawable, GCPtr pGC, int narcs, xArc* arcs) 
     watchDrawing(
         pDrawable, pGC,
         [&](HookRegion& area, ScreenPtr screen) {
-            holdArcs(area, screen, pDrawable, narcs, arcs, lineReach(pGC, narcs > 1));
+            holdArcs(area, screen, pDrawable, narcs, arcs, ravix::lineReach(pGC, narcs > 1));
         },
         [&] { (*pGC->ops->PolyArc)(pDrawable, pGC, narcs, arcs); });
 }

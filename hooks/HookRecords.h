@@ -27,6 +27,12 @@ struct RavixCloneScreenRec {
     ScreenBlockHandlerProcPtr BlockHandler;
     CompositeProcPtr Composite;
     GlyphsProcPtr Glyphs;
+#if RVX_PICTURE_HAS_TRAPEZOIDS
+    TrapezoidsProcPtr Trapezoids;
+    TrianglesProcPtr Triangles;
+    AddTrapsProcPtr AddTraps;
+    AddTrianglesProcPtr AddTriangles;
+#endif
 };
 
 struct RavixCloneGCRec {

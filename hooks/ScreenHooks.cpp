@@ -74,6 +74,12 @@ Bool ravixCloneHooksInit(ScreenPtr screen) {
     if (!picture) return TRUE;
     wrap(rec->Composite, picture->Composite, ravixCloneComposite);
     wrap(rec->Glyphs, picture->Glyphs, ravixCloneGlyphs);
+#if RVX_PICTURE_HAS_TRAPEZOIDS
+    wrap(rec->Trapezoids, picture->Trapezoids, ravixCloneTrapezoids);
+    wrap(rec->Triangles, picture->Triangles, ravixCloneTriangles);
+    wrap(rec->AddTraps, picture->AddTraps, ravixCloneAddTraps);
+    wrap(rec->AddTriangles, picture->AddTriangles, ravixCloneAddTriangles);
+#endif
     return TRUE;
 }
 

@@ -25,7 +25,6 @@ constexpr uint8_t kPllRunningBits = 0x06;
 struct ModeSequence {
   zv_device *device;
   bool stopped = false;
-  bool answered = true;  // the PLL status was read
 
   bool going() const { return !stopped; }
 
@@ -52,22 +51,20 @@ struct ModeSequence {
 
   // An unanswered PLL status counts as "not running", so the reset pulse
   // goes out: it restarts a stopped clock and does no harm to a running
-  // one. The request and its answer are told apart: a request that does not
-  // reach the dongle stops the sequence, a missing answer does not.
+  // one. The read sets nothing, so a missing answer leaves the mode to be
+  // set completely; a request that does not reach the dongle stops the
+  // sequence like any other message.
   uint8_t readPllStatus() {
     uint8_t request[wire::kRegisterReadSize];
     wire::putRegisterRead(request, 0xFCA3);
     if (!send(request, sizeof request, "the read request of register 0xFCA3")) return 0;
     uint8_t v = 0;
     int scratch = 0;
-    if (sisusb_recv_bulk_msg(device, wire::kInEndpoint, 1, &v, 0, &scratch, 0) != ZV_OK) {
-      answered = false;
-      return 0;
-    }
+    if (sisusb_recv_bulk_msg(device, wire::kInEndpoint, 1, &v, 0, &scratch, 0) != ZV_OK) v = 0;
     return v;
   }
 
-  int status() const { return going() && answered ? ZV_MODE_SET_DONE : ZV_MODE_SET_INCOMPLETE; }
+  int status() const { return going() ? ZV_MODE_SET_DONE : ZV_MODE_SET_INCOMPLETE; }
 };
 
 }  // namespace

@@ -12,7 +12,7 @@
 #   install  build and the Xorg SDK: what make and make install build with
 #   test     build, GoogleTest, Xvfb and xdotool (the dualwiz window tests)
 #   demo     build, the Xorg 21.1 server and SDK, the dummy driver, the demo's clients
-#   xorg     demo and test, and the clients of the Xorg tests
+#   xorg     demo and test, and the clients and fonts of the Xorg tests
 #   asan     test (the sanitizers come with the compiler)
 #   i386     build, the i386 architecture, the multilib compiler and :i386 libraries
 #   fuzz     build, clang and its fuzzing runtime
@@ -38,7 +38,8 @@ packages_of() {
       echo xserver-xorg-core xserver-xorg-dev xserver-xorg-video-dummy
       echo x11-apps x11-xserver-utils xterm xdotool
       ;;
-    xorg) packages_of demo; packages_of test; echo x11-utils libxrender-dev ;;
+    # The X core fonts: x11perf's text tests load them by name.
+    xorg) packages_of demo; packages_of test; echo x11-utils libxrender-dev xfonts-base xfonts-75dpi xfonts-100dpi ;;
     i386)
       build_packages
       # The 32-bit x86 build (cmake/i386.cmake): the multilib compiler and the

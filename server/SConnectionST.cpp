@@ -15,8 +15,8 @@ void writeDongleUpdate(SConnectionST* c) {
     RavixDongle* dongle = s->desktop->dongle;
     // A dongle lost by one of this update's transfers is given up at once:
     // nothing more goes out in this update (the cursor's parts stay pending).
-    const bool attached = !dongle->unavailable;
-    auto lostNow = [&] { return attached && dongle->unavailable; };
+    const bool awayAtStart = dongle->unavailable != 0;
+    auto lostNow = [&] { return !awayAtStart && dongle->unavailable; };
     s->processChanges(s);
     if (lostNow()) return;
 
@@ -27,6 +27,8 @@ void writeDongleUpdate(SConnectionST* c) {
         if (lostNow()) return;
         c->eraseCursorPending = false;
     }
+    // A re-attach on the way sent the whole picture, without the cursor.
+    if (awayAtStart && !dongle->unavailable && c->renderedCursorWanted(c)) c->drawCursorPending = true;
     if (!c->drawCursorPending) return;
 
     ManagedPixelBuffer& rendered = s->renderedCursor;

@@ -456,22 +456,25 @@ int main(int argc, char** argv) {
   if (!found.device) return fail(kExitNoDongle, "no dongle found (USB vendor 0x0711)");
   const int access = checkAccess(found);
   if (access != kExitOk) return access;
-  if (!zv_find_dongle(handle)) {
+
+  // The capture holds the whole session: the claim's traffic, the
+  // command's and the release's.
+  Recorder recorder(o);
+  if (!recorder.start()) return fail(kExitOutputFailed, "cannot write %s", o.capture.c_str());
+  int rc = kExitOk;
+  if (zv_find_dongle(handle)) {
+    rc = runCommand(o, handle, found);
+  } else {
     const int openError = errno;
     // The search keeps the device once it has opened it: then the claim (or
     // the starting registers after it) failed, and the handle is closed.
     if (!handle->usb->dev)
-      return usbFailure(kExitCannotOpen, usb_diagnosis::Step::kOpen, found, openError,
-                        strerrorText(openError));
-    return usbFailure(kExitClaimFailed, usb_diagnosis::Step::kClaim, found, -usberr,
-                      lastUsbError());
+      rc = usbFailure(kExitCannotOpen, usb_diagnosis::Step::kOpen, found, openError, strerrorText(openError));
+    else
+      rc = usbFailure(kExitClaimFailed, usb_diagnosis::Step::kClaim, found, -usberr, lastUsbError());
   }
-
-  Recorder recorder(o);
-  int rc = recorder.start() ? runCommand(o, handle, found)
-                            : fail(kExitOutputFailed, "cannot write %s", o.capture.c_str());
+  zv_close(handle);
   if (!recorder.finish() && rc == kExitOk)
     rc = fail(kExitOutputFailed, "cannot write %s", o.screenshot.c_str());
-  zv_close(handle);
   return rc;
 }

@@ -165,6 +165,20 @@ void DongleModel::receiveStream(const uint8_t* d, size_t length) {
 
 uint16_t DongleModel::modeWidth() const { return uint16_t(regs_[0xFC37] << 8 | regs_[0xFC36]); }
 
+// Memory lines are as long as the display is wide, except in the two
+// 1400 x 1050 layouts: the 8-bit frame (palette on) of the 1408-wide
+// display is 1400 pixels wide, the 16-bit frame of the 1400-wide display
+// 1408.
+uint16_t DongleModel::frameWidth() const {
+  const uint16_t width = modeWidth();
+  const int height = regs_[0xFC39] << 8 | regs_[0xFC38];
+  if (height != 1050) return width;
+  const bool eightBit = regs_[0xFC32] == 0x02;
+  if (width == 1408 && eightBit) return 1400;
+  if (width == 1400 && !eightBit) return 1408;
+  return width;
+}
+
 void DongleModel::startTransfer() {
   headerFill_ = 0;
   ++stats_.transferHeaders;
@@ -174,7 +188,7 @@ void DongleModel::startTransfer() {
   uint64_t pixels = uint64_t(h.srcWidth) * h.srcHeight;
   t.format = sourceFormatFor(h.code, h.length, pixels);
   if (t.format == SourceFormat::Unknown) ++stats_.protocolErrors;
-  uint16_t width = modeWidth() ? modeWidth() : h.dstWidth;
+  uint16_t width = modeWidth() ? frameWidth() : h.dstWidth;
   t.pitch = uint32_t(width) * 3;
   t.remaining = h.length;
   t.lineBytes = size_t(h.srcWidth) * bytesPerPixel(t.format);
@@ -258,7 +272,7 @@ Scanout DongleModel::scanout() const {
   s.height = regs_[0xFC39] << 8 | regs_[0xFC38];
   s.format = regs_[0xFC34];
   s.eightBit = regs_[0xFC32] == 0x02;
-  s.pitch = s.width * 3;
+  s.pitch = frameWidth() * 3;
   auto pair = [this](uint8_t low) { return int(regs_[0xFC00 | (low + 1)] << 8 | regs_[0xFC00 | low]); };
   int hTotal = pair(0xCE), vTotal = pair(0xCC);
   if (hTotal == 0 && vTotal == 0) return s;  // no timing programmed

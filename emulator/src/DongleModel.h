@@ -104,6 +104,7 @@ class DongleModel {
   void completeSourceLine(const uint8_t* line);
   int sourceLineOf(int targetLine) const;
   uint16_t modeWidth() const;
+  uint16_t frameWidth() const;
   SourceFormat keyFormat() const;
 
   std::array<uint8_t, 0x10000> regs_{};

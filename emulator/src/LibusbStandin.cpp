@@ -82,9 +82,10 @@ int bulkLocked(State& s, usb_dev_handle* h, uint8_t ep, bool in, uint8_t* buffer
   size_t moved = 0;
   if (!slot) result = -ENODEV;
   else if (!slot->model || !dongleEndpoint(ep, in)) result = -ENOENT;
-  else if (!h->claimed && (!slot->kernelDriver.empty() || claimedByOther(s, h))) result = -EBUSY;
+  // As strict as the device: a handle that holds no claim on interface 0
+  // moves nothing (busy when someone else holds it).
+  else if (!h->claimed) result = !slot->kernelDriver.empty() || claimedByOther(s, h) ? -EBUSY : -EPERM;
   else {
-    h->claimed = true;  // the kernel claims the interface for a handle that did not
     FaultHit hit = checkFaults(s, *slot, ep, size_t(size));
     size_t allowed = hit.hit ? hit.delivered : size_t(size);
     DongleModel& model = *slot->model;

@@ -213,6 +213,19 @@ TEST_F(CursorUpdate, OutsideThePictureOrLimitsSendsNothing) {
     EXPECT_TRUE(emu::transfers().empty());
 }
 
+// On a desktop larger than the mode the dongle shows the mode's part: a
+// cursor below it is not written into the memory behind the frame (the
+// overlay buffers), and one across its bottom edge shows its lines above.
+TEST_F(CursorUpdate, CursorBelowTheModeStaysOffTheFrame) {
+    start(virtualDesktop(1024, 768, 1280, 1024));
+    const std::vector<uint8_t> bytes = picture(28, 16);
+    dongle->Zorvek_Update_Cursor(dongle, const_cast<uint8_t*>(bytes.data()), 100, 128, 900, 916);
+    EXPECT_TRUE(sentBlocks().empty());
+    dongle->Zorvek_Update_Cursor(dongle, const_cast<uint8_t*>(bytes.data()), 100, 128, 760, 776);
+    EXPECT_EQ(sentBlocks(), std::vector<SentBlock>{block(100, 760, 28, 8)});
+    expectPictureAt(bytes, 28, 8, 100, 760);
+}
+
 TEST_F(CursorUpdate, FailedTransferGivesTheDongleUp) {
     start(mode(1024, 768));
     emu::Fault fault;

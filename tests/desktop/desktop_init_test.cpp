@@ -3,6 +3,8 @@
 // colormap, and the start-up of the dongle object on top of it.
 #include <cstring>
 
+#include <fcntl.h>
+
 #include "tests/desktop/MirrorFixture.h"
 
 namespace {
@@ -131,6 +133,23 @@ TEST_F(DesktopInit, ScreenWithoutFittingModeLeavesTheDongleUnusedAndClosed) {
     report({{0, 0, 100, 100}});
     EXPECT_TRUE(emu::transfers().empty());
     EXPECT_TRUE(x15host::logLines().empty());
+}
+
+// The module opens no kernel device: the record says so with a value that
+// is never a descriptor, so the kernel-device operations leave the
+// server's descriptor 0 alone and the dongle's updates keep flowing.
+TEST_F(DesktopInit, NoKernelDeviceIsOpenedAndNoneIsClosed) {
+    startPainted(mode(1024, 768));
+    EXPECT_EQ(dongle->kernelFd, -1);
+    const int standardInput = fcntl(0, F_GETFD);
+    Zorvek_SetMode(dongle, 1920, 1080, 3);  // no mode fits
+    EXPECT_EQ(fcntl(0, F_GETFD), standardInput);
+    Zorvek_SetMode(dongle, 1024, 768, 3);
+    Zorvek_Blank(dongle);
+    EXPECT_TRUE(x15host::logLines().empty());
+    forget();
+    report({{0, 0, 40, 10}});
+    EXPECT_EQ(sentBlocks(), std::vector<SentBlock>{block(0, 0, 40, 10)});
 }
 
 }  // namespace

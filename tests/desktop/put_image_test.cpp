@@ -118,6 +118,56 @@ TEST_F(XvPicture, ShowsInTheCentredWindowWithTheAdaptorsColourKey) {
     EXPECT_NE(device.overlay().shownBuffer, shown);
 }
 
+// A window partly past the mode's right or bottom edge shows its visible
+// part, with the picture's part that the overlay scales into it; a window
+// wholly off the mode switches the overlay off, so no old window stays.
+TEST_F(XvPicture, WindowPartlyOffTheModeShowsItsVisiblePart) {
+    startWithAdaptor();  // 1024 x 768
+    struct Case {
+        const char* what;
+        short drw_x, drw_y;
+        int right, bottom;
+    } cases[] = {
+        {"past the right edge", 900, 100, 1023, 100 + 239},
+        {"past the bottom edge", 100, 700, 100 + 319, 767},
+        {"past both", 1000, 760, 1023, 767},
+    };
+    for (const Case& c : cases) {
+        put(FOURCC_YUY2, 320, 240, 320, 240, c.drw_x, c.drw_y);
+        const emu::Overlay overlay = device.overlay();
+        EXPECT_TRUE(overlay.on) << c.what;
+        EXPECT_EQ(overlay.left, c.drw_x) << c.what;
+        EXPECT_EQ(overlay.top, c.drw_y) << c.what;
+        EXPECT_EQ(overlay.right, c.right) << c.what;
+        EXPECT_EQ(overlay.bottom, c.bottom) << c.what;
+    }
+    forget();
+    put(FOURCC_YUY2, 320, 240, 320, 240, 1030, 100);
+    EXPECT_FALSE(device.overlay().on);
+    // Off already: the next picture off the mode sends nothing.
+    forget();
+    put(FOURCC_YUY2, 320, 240, 320, 240, 1030, 100);
+    EXPECT_TRUE(emu::transfers().empty());
+}
+
+// The cropped picture holds the picture's visible columns and lines: a
+// 2:1 enlarged window past the right edge by 100 pixels leaves out the
+// picture's last 50 columns.
+TEST_F(XvPicture, CroppedPictureIsThePartScaledIntoTheVisibleWindow) {
+    startWithAdaptor();
+    pixels.assign(size_t(160) * 120 * 2, 0);
+    for (size_t line = 0; line < 120; ++line)
+        for (size_t column = 0; column < 160; ++column) pixels[(line * 160 + column) * 2] = uint8_t(column);
+    dongle->PutImage(dongle, xf86Screens[0], 0, 0, 804, 100, 160, 120, 320, 240, FOURCC_YUY2, pixels.data(), 160,
+                     120, FALSE, nullptr, &driverPortData, nullptr);
+    const std::vector<SentBlock> sent = sentBlocks();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].w, 110);  // picture columns
+    EXPECT_EQ(sent[0].h, 120);
+    EXPECT_EQ(sent[0].length, 110u * 120 * 2);
+    EXPECT_EQ(device.overlay().right, 1023);
+}
+
 TEST_F(XvPicture, UnreadableColourKeyShowsNothing) {
     startWithAdaptor();
     answer.result = BadMatch;

@@ -128,6 +128,30 @@ TEST_F(Reattach, AttemptsOnATroubledDongleBackOff) {
     }
 }
 
+// A drawing update that finds the dongle again sends the whole picture,
+// which has no cursor: the cursor is drawn again on top of it.
+TEST_F(Reattach, DrawingUpdateThatReattachesDrawsTheCursorAgain) {
+    startPainted(mode(640, 480));
+    VNCServerST& server = desktop->server;
+    const std::vector<uint32_t> white(28 * 4, 0x00FFFFFF);
+    const std::vector<uint8_t> mask(4 * 4, 0xFF);
+    server.defineCursor(&server, 28, 4, 0, 0, white.data(), mask.data());
+    server.moveCursor(&server, 100, 100);
+    server.sendUpdates(&server);
+    ASSERT_EQ(device.frame().at(100, 100), (emu::Rgb{0xFF, 0xFF, 0xFF}));
+
+    unplugOnNextPicture();
+    report({{300, 300, 340, 340}});
+    ASSERT_EQ(dongle->unavailable, 1);
+    device.replug();
+    forget();
+    report({{300, 300, 340, 340}});
+    EXPECT_EQ(dongle->unavailable, 0);
+    EXPECT_EQ(device.frame().at(100, 100), (emu::Rgb{0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(device.frame().at(127, 103), (emu::Rgb{0xFF, 0xFF, 0xFF}));
+    expectPictureShowsScreen(0, 640, 110, 480);
+}
+
 TEST_F(Reattach, DonglePluggedInAfterStartUpShowsTheWholeDesktop) {
     startPainted(mode(800, 600), false);
     EXPECT_EQ(dongle->unavailable, 1);
@@ -140,31 +164,35 @@ TEST_F(Reattach, DonglePluggedInAfterStartUpShowsTheWholeDesktop) {
     expectWholePictureSent();
 }
 
-TEST_F(Reattach, CursorUpdateAlsoReattaches) {
+// The whole picture goes out without the cursor; the cursor follows it.
+TEST_F(Reattach, CursorUpdateAlsoReattachesAndThenDrawsTheCursor) {
     startPainted(mode(640, 480), false);
     device = emu::plug();
     x15host::advanceClock(ravix::kProbeIntervalMs);
     std::vector<uint8_t> pixels(28 * 2 * 4, 0xFF);
     dongle->Zorvek_Update_Cursor(dongle, pixels.data(), 10, 38, 10, 12);
     EXPECT_EQ(dongle->unavailable, 0);
-    expectWholePictureSent();
+    const std::vector<SentBlock> blocks = sentBlocks();  // the mode set's clear first
+    ASSERT_GE(blocks.size(), 2u);
+    EXPECT_EQ(blocks[blocks.size() - 2], block(0, 0, 640, 480));
+    EXPECT_EQ(blocks.back(), block(10, 10, 28, 2));
+    EXPECT_EQ(device.frame().at(10, 10), (emu::Rgb{0xFF, 0xFF, 0xFF}));
+    expectPictureShowsScreen(0, 640, 12, 480);
 }
 
-TEST_F(Reattach, PictureTallerThanTheStagingAreaIsSentInBands) {
-    // 1280 x 1700 at 4 bytes per pixel exceeds the 8,064,000-byte staging
-    // area: 1575 lines fit at once.
+// A desktop taller than the mode it falls back to (1280 x 1700 in the
+// 1280 x 1024 mode, centred 338 lines up) shows its centred part: only
+// the lines on the mode's frame are sent.
+TEST_F(Reattach, PictureTallerThanTheModeShowsItsCentredPart) {
     startPainted(mode(1280, 1700), false);
     device = emu::plug();
     x15host::advanceClock(ravix::kProbeIntervalMs);
     report({{0, 0, 10, 10}});
     EXPECT_EQ(dongle->modeIndex, 28);
-    const std::vector<SentBlock> blocks = sentBlocks();
-    ASSERT_GE(blocks.size(), 2u);
-    EXPECT_EQ(blocks[blocks.size() - 2].w, 1280);
-    EXPECT_EQ(blocks[blocks.size() - 2].h, 1575);
-    EXPECT_EQ(blocks.back().w, 1280);
-    EXPECT_EQ(blocks.back().h, 1700 - 1575);
-    EXPECT_EQ(blocks.back().length, 1280u * 125 * 4);
+    const std::vector<SentBlock> blocks = sentBlocks();  // the mode set's clear first
+    ASSERT_FALSE(blocks.empty());
+    for (const SentBlock& b : blocks) EXPECT_EQ(b, block(0, 0, 1280, 1024));
+    expectPictureShowsScreen(0, 1280, 338, 338 + 1024, 0, -338);
 }
 
 // A dongle whose every transfer times out, with the time-outs taking real

@@ -51,11 +51,26 @@ TEST_F(RegionUpdate, SmallAndEdgeRectanglesAreWidenedAndKeptInside) {
     }
 }
 
-TEST_F(RegionUpdate, NegativeEdgeIsAnAssertionAndSendsNothing) {
+// Drawing partly past the desktop's edge: the assertion names the
+// rectangle as reported, and the part on the desktop is read and sent.
+TEST_F(RegionUpdate, RectanglePartlyOffTheDesktopSendsItsPartOnIt) {
     startPainted(mode(1024, 768));
+    x15host::fillFramebuffer(0, 0, 10, 10, 0x00112233);
+    x15host::fillFramebuffer(1000, 700, 24, 68, 0x00445566);
     report({{-5, 0, 10, 10}});
     EXPECT_EQ(logged("KVQ: grabRegion: ASSERTION: yBeg: 0, yEnd: 10\n"), 1);
-    EXPECT_EQ(logged("KVQ: Zorvek_Update_Region: ASSERTION: illegal refresh region\n"), 1);
+    EXPECT_EQ(logged("illegal refresh region"), 0);
+    EXPECT_EQ(sentBlocks(), std::vector<SentBlock>{block(0, 0, 28, 10)});
+    expectPictureShowsScreen(0, 10, 0, 10);
+    forget();
+    report({{1000, 700, 1100, 800}});
+    EXPECT_EQ(logged("KVQ: grabRegion: ASSERTION: yBeg: 700, yEnd: 800\n"), 1);
+    EXPECT_EQ(sentBlocks(), std::vector<SentBlock>{block(996, 700, 28, 68)});
+    expectPictureShowsScreen(1000, 1024, 700, 768);
+    // Wholly off the desktop: nothing to read or send.
+    forget();
+    report({{-50, -50, -10, -10}});
+    EXPECT_EQ(logged("KVQ: grabRegion: ASSERTION: "), 1);
     EXPECT_TRUE(emu::transfers().empty());
 }
 

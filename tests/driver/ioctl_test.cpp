@@ -37,6 +37,45 @@ TEST_F(Command, SetModeReportsWhetherTheModeWasSet) {
                                                   "KVQ: zvVgaModeSetting_DDR SetModeInfo failed\n"}));
 }
 
+// The result says whether the mode was set: a failed read of the PLL
+// status sets nothing, a clock list that did not arrive leaves the clock
+// unset. Index 22's sequence: the PLL read is the first read, the clock
+// list endpoint 3's fourteenth message.
+TEST_F(Command, SetModeFailsExactlyWhenAMessageThatSetsTheModeFailed) {
+  struct {
+    const char* what;
+    int endpoint;
+    uint64_t callsBefore;
+    int result;
+    int listLength;  // byte 1 of the list that failed; 0: no list
+  } const cases[] = {
+      {"the PLL status read", 0x81, 0, 0, 0},
+      {"the clock list", 3, 13, -1, 0x1A},
+      {"the timing list", 3, 14, -1, 0x2C},  // with the pulse: the PLL reads 0
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    attach();
+    forget();
+    failAfter(dongle, emu::FaultAction::Error, c.endpoint, c.callsBefore);
+    EXPECT_EQ(run(handle, zvSetModeCommand(22)), c.result) << c.what;
+    EXPECT_EQ(emu::faultsFired(), 1u) << c.what;
+    int failed = 0;
+    for (const emu::TransferRecord& r : emu::transfers()) {
+      if (r.result >= 0) continue;
+      ++failed;
+      EXPECT_EQ(r.endpoint, c.endpoint) << c.what;
+      if (c.listLength) {
+        ASSERT_GE(r.data.size(), 2u) << c.what;
+        EXPECT_EQ(r.data[0], 0x04) << c.what;
+        EXPECT_EQ(r.data[1], c.listLength) << c.what;
+      }
+    }
+    EXPECT_EQ(failed, 1) << c.what;
+    TearDown();
+  }
+}
+
 TEST_F(Command, SetModeOnALostDongleFails) {
   attach();
   dongle.unplug();

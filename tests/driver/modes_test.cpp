@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "dongle/zv_transfer.h"
 #include "dongle/zv_transport.h"
 #include "emu_fixture.h"
 #include "modes/zv_mode_lists.h"
@@ -132,6 +133,17 @@ TEST_F(ModeSet, DisplayAndFrameWidthsOf1400x1050) {
     EXPECT_EQ(data[0][5] | data[0][6] << 8, c.frame) << c.index;  // clear's source width
     EXPECT_EQ(d->mode_width, c.display) << c.index;
     EXPECT_EQ(d->frame_width, c.frame) << c.index;
+    // The dongle lays its lines out frame-wide: a pixel written at (3, 2)
+    // shows there, not sheared.
+    EXPECT_EQ(dongle.scanout().pitch, c.frame * 3) << c.index;
+    const std::vector<uint8_t> white(28 * 2 * 4, 0xFF);
+    ASSERT_EQ(zvTransferBlock(d, 28, 2, 28, 2, d->pixel_format, 0, 3, 2, d->frame_width * 3, 0x4000, 0x4000,
+                              white.data(), 0, 0),
+              0);
+    const emu::Image frame = dongle.frame();
+    EXPECT_EQ(frame.at(3, 2), (emu::Rgb{0xFF, 0xFF, 0xFF})) << c.index;
+    EXPECT_EQ(frame.at(30, 3), (emu::Rgb{0xFF, 0xFF, 0xFF})) << c.index;
+    EXPECT_EQ(frame.at(2, 2), emu::Rgb{}) << c.index;
   }
 }
 

@@ -177,18 +177,20 @@ std::vector<Packet> readPcap(const std::string& path) {
   return packets;
 }
 
-// The traffic of the same mode set in this process, as the capture holds it:
-// OUT data at submission, IN data at completion.
-std::vector<Packet> expectedModeSetTraffic() {
+// The traffic of the same session in this process, claim, mode set and
+// release, as the capture holds it: OUT data at submission, IN data at
+// completion.
+std::vector<Packet> expectedModeSetSession() {
   emu::reset();
   emu::plug();
   zv_init();
   zv::setSleepFunction(recordSleep);
   zv_handle* h = zv_new_device();
-  EXPECT_EQ(zv_find_dongle(h), 1);
   emu::clearTransfers();
+  EXPECT_EQ(zv_find_dongle(h), 1);
   zv_command c = zvSetModeCommand(0);
   EXPECT_EQ(zv_ioctl(h, 0, &c), 0);
+  zv_close(h);
   std::vector<Packet> packets;
   for (const emu::TransferRecord& t : emu::transfers()) {
     const bool in = t.direction == emu::Direction::In;
@@ -200,12 +202,12 @@ std::vector<Packet> expectedModeSetTraffic() {
   return packets;
 }
 
-TEST(Ravixctl, CaptureHoldsExactlyTheModeSet) {
+TEST(Ravixctl, CaptureHoldsTheWholeSessionFromClaimToRelease) {
   const std::string pcap = tempPath("setmode.pcap");
   const Outcome r = ravixctl("--emulate --capture " + pcap + " setmode 0");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<Packet> got = readPcap(pcap);
-  const std::vector<Packet> want = expectedModeSetTraffic();
+  const std::vector<Packet> want = expectedModeSetSession();
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < got.size(); ++i)
     ASSERT_TRUE(got[i] == want[i]) << "record " << i << ": " << got[i].type << " ep "

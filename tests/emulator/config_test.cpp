@@ -53,6 +53,7 @@ TEST_F(ConfigTest, AcceptedSettings) {
        [] {
          usb_dev_handle* h = usb_open(findDevice());
          const char w[6] = {0x02, 0x00, 0x01, char(0xFC), 0x10, 0x01};
+         EXPECT_EQ(usb_claim_interface(h, 0), 0);
          EXPECT_EQ(usb_bulk_write(h, 3, w, 6, 1000), 6);
          EXPECT_EQ(usb_bulk_write(h, 3, w, 6, 1000), -ETIMEDOUT);
          EXPECT_EQ(emu::wire().bytesPerSecond, 1000.0);
@@ -64,6 +65,7 @@ TEST_F(ConfigTest, AcceptedSettings) {
          // The call that times out first waits 5 % of its 1000 ms time-out.
          usb_dev_handle* h = usb_open(findDevice());
          const char w[6] = {0x02, 0x00, 0x01, char(0xFC), 0x10, 0x01};
+         EXPECT_EQ(usb_claim_interface(h, 0), 0);
          EXPECT_EQ(usb_bulk_write(h, 3, w, 6, 1000), 6);
          const auto before = std::chrono::steady_clock::now();
          EXPECT_EQ(usb_bulk_write(h, 3, w, 6, 1000), -ETIMEDOUT);

@@ -180,6 +180,25 @@ TEST_F(BusTest, TwoHandlesCannotBothClaim) {
   usb_close(b);
 }
 
+// Transfers need the handle's own claim: a failed re-claim moves nothing.
+TEST_F(BusTest, TransfersOnAnUnclaimedInterfaceFail) {
+  emu::Device d = emu::plug();
+  usb_dev_handle* a = usb_open(findDevice());
+  usb_dev_handle* b = usb_open(findDevice());
+  const char w[6] = {0x02, 0x00, 0x01, char(0xFC), 0x10, 0x01};
+  char r[4] = {};
+  EXPECT_EQ(usb_bulk_write(a, 3, w, 6, 1000), -EPERM);
+  EXPECT_EQ(usb_bulk_read(a, 0x81, r, 4, 1000), -EPERM);
+  EXPECT_EQ(usb_claim_interface(a, 0), 0);
+  EXPECT_EQ(usb_bulk_write(b, 3, w, 6, 1000), -EBUSY) << "another handle holds it";
+  EXPECT_EQ(usb_bulk_write(a, 3, w, 6, 1000), 6);
+  EXPECT_EQ(usb_release_interface(a, 0), 0);
+  EXPECT_EQ(usb_bulk_write(a, 3, w, 6, 1000), -EPERM);
+  EXPECT_EQ(d.stats().registerWrites, 1u);
+  usb_close(a);
+  usb_close(b);
+}
+
 // Faults at precise points of the traffic.
 class ScheduledFaultTest : public DongleTest {};
 

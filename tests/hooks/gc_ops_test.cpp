@@ -47,6 +47,15 @@ const OpCase kOpCases[] = {
          gc->ops->PolySegment(d, gc, 1, &s);
      },
      changed({{108, 108, 123, 113}})},
+    // The square cap of a diagonal wide segment reaches past half the width
+    // by its corner: the lines' reach. Square segments keep half the width.
+    {"DiagonalProjectingSegmentReachesItsCapCorners", 100, 100, 20,
+     [](DrawablePtr d, GCPtr gc) {
+         gc->capStyle = CapProjecting;
+         xSegment s[] = {{50, 50, 100, 100}, {10, 150, 60, 150}};
+         gc->ops->PolySegment(d, gc, 2, s);
+     },
+     changed(unionOf({rect(133, 133, 85, 85), rect(100, 240, 71, 21)}))},
     {"SixSegmentsAsTheirBoundingBox", 0, 0, 0,
      [](DrawablePtr d, GCPtr gc) {
          std::vector<xSegment> s;

@@ -34,10 +34,27 @@ protected:
     PicturePtr source = nullptr, onWindow = nullptr, onPixmap = nullptr;
 };
 
-TEST_F(PictureHooks, CompositeOntoAWindowReportsTheUnclippedRectangle) {
+TEST_F(PictureHooks, CompositeOntoAWindowReportsTheRectangleUnclippedByTheWindow) {
     window->setClip({xRectangle{200, 100, 10, 10}});
     EXPECT_EQ(x15host::composite(PictOpOver, source, nullptr, onWindow, 0, 0, 0, 0, 10, 20, 400, 30), Success);
     EXPECT_EQ(reports, std::vector<Report>{changed({{210, 120, 610, 150}})});
+}
+
+// A window partly past the screen's edges: what is drawn on the screen is
+// reported, a glyph wholly off it not at all.
+TEST_F(PictureHooks, DrawingPastTheScreensEdgesIsReportedOnTheScreen) {
+    const short bottom = screen()->height;
+    TestWindow offEdge(-50, short(bottom - 60), 300, 200);
+    PicturePtr picture = x15host::createPicture(offEdge.drawable());
+    x15host::composite(PictOpOver, source, nullptr, picture, 0, 0, 0, 0, 0, 0, 300, 200);
+    EXPECT_EQ(reports, std::vector<Report>{changed({{0, short(bottom - 60), 250, bottom}})});
+    reports.clear();
+    GlyphPtr a = glyph(8, 10, 0, 0, 30);
+    x15host::compositeGlyphs(PictOpOver, source, picture, nullptr, 0, 0, {{60, 40, {a, a}}, {-100, 0, {a}}});
+    EXPECT_EQ(reports, (std::vector<Report>{changed({{10, short(bottom - 20), 18, short(bottom - 10)}}),
+                                            changed({{40, short(bottom - 20), 48, short(bottom - 10)}})}));
+    x15host::freeGlyph(a);
+    x15host::freePicture(picture);
 }
 
 TEST_F(PictureHooks, CompositeOntoAPixmapReportsNothing) {

@@ -106,4 +106,24 @@ TEST_F(Resolution, ANewGCIsHooked) {
     EXPECT_NE(gc->ops, &ravixCloneGCOps);
 }
 
+// The screen grows and its mode stays: the frame copy grows and is read
+// anew, the dongle keeps its mode and shows the new copy's part in it.
+TEST_F(Resolution, LargerScreenWithTheSameModeGrowsTheFrameCopy) {
+    ASSERT_TRUE(x15host::setScreenSize(1280, 1024));
+    reports.clear();
+    createGC();
+    EXPECT_EQ(logged("ravixCloneCreateGC: screen size 1280 x 1024, the mode stays\n"), 1);
+    EXPECT_EQ(logged("resolution changed"), 0);
+    EXPECT_TRUE(reinits.empty());
+    EXPECT_EQ(desktop->frame.width, 1280);
+    EXPECT_EQ(desktop->frame.height, 1024);
+    EXPECT_EQ(dongle->frame, desktop->frame.data);
+    EXPECT_EQ(dongle->stride, 1280 * 4);
+    EXPECT_EQ(reports, std::vector<Report>{changed({{0, 0, 1280, 1024}})});
+    // Once followed, the next GC finds nothing to do.
+    reports.clear();
+    createGC();
+    EXPECT_TRUE(reports.empty());
+}
+
 }  // namespace

@@ -4,27 +4,19 @@
 # dongle's monitor shows exactly what `xwd -root` reads from the screen
 # (the cursor's surroundings aside, which hold the cursor on the dongle):
 # a new background, xterm with core and with client-side fonts, windows
-# moved, raised, unmapped and mapped again, pointer moves, every kind of
-# drawing request of ravix-xdraw, and x11perf tests of each kind of GC
-# operation and Render.
+# moved, raised, unmapped and mapped again, pointer moves and every kind
+# of drawing request of ravix-xdraw (x11perf has a test of its own).
 #   clients_test.sh REPO BUILD TOOLS
 set -uo pipefail
 REPO="$1" BUILD="$2" TOOLS="$3"
 . "$REPO/tests/xorg/session_lib.sh"
 
-require_environment xdpyinfo xdotool xwd xsetroot xterm x11perf stdbuf nm
+require_environment xdpyinfo xdotool xwd xsetroot xterm nm
 [ -x "$TOOLS/ravix-xdraw" ] || skip "ravix-xdraw was not built (no libXrender)"
 
 reference_run clients
 session_start clients || { echo "FAIL: the server does not start with the module"; tail -n 30 "$RUN/Xorg.log"; exit 1; }
 
-clients=()
-stop_clients() {
-  local pid
-  for pid in ${clients[@]+"${clients[@]}"}; do kill "$pid" 2>/dev/null; done
-  for pid in ${clients[@]+"${clients[@]}"}; do wait "$pid" 2>/dev/null; done
-  clients=()
-}
 trap 'stop_clients; session_stop' EXIT
 
 xsetroot -solid '#2e4053'
@@ -73,26 +65,6 @@ for kind in $("$TOOLS/ravix-xdraw" kinds); do
   if [ "$x" -gt 700 ]; then x=10 y=$((y + 165)); fi
 done
 "$TOOLS/ravix-xdraw" clear
-
-# x11perf: each test once, then it pauses with its window drawn; the
-# picture is compared in the pause, and again after its window has gone.
-perf_tests="dot rect10 oddtilerect10 seg10 dseg10 line10 wline10 circle10 fcircle10 triangle10 complex10
-  ftext fitext copywinwin10 copypixwin10 scroll10 copyplane10 putimage10 shmput10 compwinwin10 comppixwin10
-  aa10text"
-for test in $perf_tests; do
-  out="$RUN/x11perf-$test.txt"
-  stdbuf -oL x11perf -repeat 2 -pause 120 -reps 5 "-$test" >"$out" 2>&1 &
-  perf=$!
-  if wait_for_line "$out" ' reps @ '; then
-    check "x11perf -$test: its window is on the dongle" screen_matches_dongle "x11perf-$test"
-  else
-    check "x11perf -$test runs" false
-    cat "$out"
-  fi
-  kill "$perf" 2>/dev/null
-  wait "$perf" 2>/dev/null
-  check "x11perf -$test: the screen after its window went" screen_matches_dongle "x11perf-$test-after"
-done
 
 check "the server still runs" server_running
 session_stop

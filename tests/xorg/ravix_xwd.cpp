@@ -4,8 +4,10 @@
 //
 //   ravix-xwd png SCREEN.xwd OUT.png
 //   ravix-xwd compare SCREEN.xwd MONITOR.png [--offset X,Y] [--exclude X,Y,W,H]...
-//                     [--tolerance N] [--diff OUT.png]
+//                     [--tolerance N] [--indexed colormap|palette] [--diff OUT.png]
 //
+// --indexed palette reads the pixel values of an indexed (8-bit) screen
+// through the dongle's fixed palette, as the dongle shows them.
 // SCREEN.xwd may be "-" (standard input). compare prints one line,
 //   compared N differing M box X1,Y1-X2,Y2 maxdelta D
 // and exits 0 when no compared pixel differs by more than the tolerance,
@@ -23,13 +25,13 @@ int usage() {
     std::fprintf(stderr,
                  "usage: ravix-xwd png SCREEN.xwd OUT.png\n"
                  "       ravix-xwd compare SCREEN.xwd MONITOR.png [--offset X,Y] [--exclude X,Y,W,H]...\n"
-                 "                         [--tolerance N] [--diff OUT.png]\n");
+                 "                         [--tolerance N] [--indexed colormap|palette] [--diff OUT.png]\n");
     return 2;
 }
 
-bool loadScreen(const char* path, emu::Image& screen) {
+bool loadScreen(const char* path, emu::Image& screen, xwd::Indexed indexed = xwd::Indexed::Colormap) {
     std::string error;
-    if (xwd::load(path, screen, &error)) return true;
+    if (xwd::load(path, screen, &error, indexed)) return true;
     std::fprintf(stderr, "ravix-xwd: %s: %s\n", path, error.c_str());
     return false;
 }
@@ -48,6 +50,7 @@ int toPng(int argc, char** argv) {
 int compare(int argc, char** argv) {
     if (argc < 4) return usage();
     xwd::CompareOptions options;
+    xwd::Indexed indexed = xwd::Indexed::Colormap;
     const char* diffPath = nullptr;
     for (int i = 4; i < argc; i += 2) {
         if (i + 1 >= argc) return usage();
@@ -61,6 +64,11 @@ int compare(int argc, char** argv) {
             options.excluded.push_back(box);
         } else if (!std::strcmp(argv[i], "--tolerance")) {
             options.tolerance = std::atoi(value.c_str());
+        } else if (!std::strcmp(argv[i], "--indexed")) {
+            if (value == "palette")
+                indexed = xwd::Indexed::DonglePalette;
+            else if (value != "colormap")
+                return usage();
         } else if (!std::strcmp(argv[i], "--diff")) {
             diffPath = argv[i + 1];
         } else {
@@ -68,7 +76,7 @@ int compare(int argc, char** argv) {
         }
     }
     emu::Image screen, monitor, diff;
-    if (!loadScreen(argv[2], screen)) return 2;
+    if (!loadScreen(argv[2], screen, indexed)) return 2;
     if (!emu::loadPng(argv[3], monitor)) {
         std::fprintf(stderr, "ravix-xwd: cannot read %s\n", argv[3]);
         return 2;

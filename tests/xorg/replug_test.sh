@@ -11,6 +11,7 @@ REPO="$1" BUILD="$2" TOOLS="$3"
 . "$REPO/tests/xorg/session_lib.sh"
 
 require_environment xdpyinfo xdotool xwd xsetroot xterm x11perf nm
+[ -x "$TOOLS/ravix-xdraw" ] || skip "ravix-xdraw was not built (no libXrender)"
 
 emu() { "$SESSION" ctl --run "$RUN" "$@" >/dev/null; }
 dongle_in_mode() { "$SESSION" ctl --run "$RUN" status | grep -q " plugged=1 .* mode=$1 "; }
@@ -42,16 +43,23 @@ kill "$busy"
 wait "$busy" 2>/dev/null
 check "the dongle shows the screen again" screen_matches_dongle back
 
-# Gone in the middle of a whole-screen picture.
+# Gone in the middle of a whole-screen picture, the pointer away from
+# where the next drawing goes.
+xdotool mousemove 100 100
 found_before="$(log_count "$LOG" 'zv_re_dongle: a dongle found')"
 found_again() { [ "$(log_count "$LOG" 'zv_re_dongle: a dongle found')" -gt "$found_before" ]; }
 emu fault unplug:ep=2:bytes=300000
 xsetroot -solid '#7b241c'
 check "the server survives the dongle leaving mid-picture" server_running
 emu replug
-xsetroot -solid '#1e8449'
+# The first update after the replug is a drawing far from the still
+# pointer: it re-attaches, and the cursor is drawn again over the whole
+# picture it sends.
+"$TOOLS/ravix-xdraw" rectangles 700 500 >/dev/null
 check "an update finds the dongle again" updates_until found_again
 check "the whole picture is there after a cut transfer" screen_matches_dongle cut
+check "the cursor is on the dongle after a re-attach that drawing started" dongle_shows_cursor cut-cursor
+"$TOOLS/ravix-xdraw" clear
 
 session_stop
 check_log_clean
@@ -67,6 +75,7 @@ xsetroot -solid '#6c3483'
 check "an update after the replug finds the dongle" updates_until log_has "$LOG" 'zv_re_dongle: a dongle found'
 check "the dongle gets the mode" eventually dongle_in_mode 1024x768
 check "the dongle shows the screen" screen_matches_dongle late
+check "the dongle shows the cursor" dongle_shows_cursor late-cursor
 session_stop
 check_log_clean
 

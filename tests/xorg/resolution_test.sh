@@ -13,8 +13,6 @@ REPO="$1" BUILD="$2" TOOLS="$3"
 require_environment xdpyinfo xdotool xwd xsetroot xrandr nm
 [ -x "$TOOLS/ravix-xdraw" ] || skip "ravix-xdraw was not built (no libXrender)"
 
-dongle_in_mode() { "$SESSION" ctl --run "$RUN" status | grep -q " mode=$1 "; }
-
 reference_run resolution
 session_start resolution --modes "1024x768 800x600 1280x1024 1280x720" ||
   { echo "FAIL: the server does not start with the module"; tail -n 30 "$RUN/Xorg.log"; exit 1; }

@@ -15,6 +15,9 @@ struct CheckScreen {
     RestoreAreasProcPtr RestoreAreas;
     DisplayCursorProcPtr DisplayCursor;
     ScreenBlockHandlerProcPtr BlockHandler;
+#if RVX_PICTURE_HAS_TRAPEZOIDS
+    TrapezoidsProcPtr Trapezoids;
+#endif
 };
 
 // The GC's tables as the server declares them (const on some servers).
@@ -74,6 +77,16 @@ RVX_SCREEN_BLOCK_HANDLER_PROTO(checkScreenBlockHandler) {
     s->BlockHandler = checkScreenBlockHandler;
 }
 
+#if RVX_PICTURE_HAS_TRAPEZOIDS
+void checkTrapezoids(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFormat, INT16 xSrc, INT16 ySrc,
+                     int ntrap, xTrapezoid* traps) {
+    PictureScreenPtr ps = GetPictureScreenIfSet(pDst->pDrawable->pScreen);
+    ps->Trapezoids = rec(pDst->pDrawable->pScreen)->Trapezoids;
+    (*ps->Trapezoids)(op, pSrc, pDst, maskFormat, xSrc, ySrc, ntrap, traps);
+    ps->Trapezoids = checkTrapezoids;
+}
+#endif
+
 RVX_BLOCK_NOTIFY_PROTO(checkBlockNotify) {}
 RVX_WAKEUP_NOTIFY_PROTO(checkWakeupNotify) {}
 
@@ -103,6 +116,12 @@ extern "C" Bool rvxSeamsCheck(ScreenPtr s, CheckScreen* r, GCPtr pGC) {
     s->DisplayCursor = checkDisplayCursor;
     r->BlockHandler = s->BlockHandler;
     s->BlockHandler = checkScreenBlockHandler;
+#if RVX_PICTURE_HAS_TRAPEZOIDS
+    if (PictureScreenPtr ps = GetPictureScreenIfSet(s)) {
+        r->Trapezoids = ps->Trapezoids;
+        ps->Trapezoids = checkTrapezoids;
+    }
+#endif
     const DisplayModeRec* shown = RVX_SCREEN_CURRENT_MODE(xf86Screens[s->myNum]);
     if (shown->HDisplay > s->width || shown->VDisplay > s->height) return FALSE;
     return RegisterBlockAndWakeupHandlers(checkBlockNotify, checkWakeupNotify, NULL);

@@ -65,6 +65,16 @@ session_start() {
   export DISPLAY
 }
 
+# Clients a test starts in the background: their process ids, ended by
+# stop_clients.
+clients=()
+stop_clients() {
+  local pid
+  for pid in ${clients[@]+"${clients[@]}"}; do kill "$pid" 2>/dev/null; done
+  for pid in ${clients[@]+"${clients[@]}"}; do wait "$pid" 2>/dev/null; done
+  clients=()
+}
+
 session_stop() {
   if [ -n "$RUN" ] && [ -n "${SESSION_LIVE:-}" ]; then
     "$SESSION" stop --run "$RUN" >/dev/null
@@ -122,14 +132,15 @@ pointer_position() {
 
 # compare_once NAME [ravix-xwd compare options]: `xwd -root` against the
 # emulator's snapshot once; the pictures, the difference and the result
-# line are kept in the session directory under NAME.
+# line are kept in the session directory under NAME. COMPARE_INDEXED=palette
+# reads an 8-bit screen through the dongle's palette.
 compare_once() {
   local name="$1"
   shift
   xwd -root -silent >"$RUN/$name.xwd" || return 1
   "$SESSION" snapshot --run "$RUN" "$RUN/$name-dongle.png" >/dev/null || return 1
   "$TOOLS/ravix-xwd" compare "$RUN/$name.xwd" "$RUN/$name-dongle.png" "$@" \
-    --diff "$RUN/$name-diff.png" >"$RUN/$name-compare.txt"
+    ${COMPARE_INDEXED:+--indexed "$COMPARE_INDEXED"} --diff "$RUN/$name-diff.png" >"$RUN/$name-compare.txt"
 }
 
 # Whether the dongle's monitor shows the screen: `xwd -root` against the
@@ -141,11 +152,24 @@ screen_matches_dongle() {
   local name="$1" tries="${2:-10}"
   for _ in $(seq 1 "$tries"); do
     pointer_position
-    compare_once "$name" --exclude "$((X - 32)),$((Y - 32)),64,64" && return 0
+    compare_once "$name" --exclude "$((X - 32)),$((Y - 32)),64,64" ${COMPARE_OFFSET:+--offset "$COMPARE_OFFSET"} &&
+      return 0
     sleep 0.2
   done
   cat "$RUN/$name-compare.txt"
   return 1
+}
+
+# screen_matches_dongle_at NAME X,Y: the same with the screen's top left
+# pixel shown at (X, Y) of the monitor (a screen larger than the dongle's
+# mode shows its top left part).
+screen_matches_dongle_at() {
+  COMPARE_OFFSET="$2" screen_matches_dongle "$1"
+}
+
+# Whether the dongle scans out the mode WxH.
+dongle_in_mode() {
+  "$SESSION" ctl --run "$RUN" status | grep -q " mode=$1 "
 }
 
 # The same without leaving anything out: for a screen whose cursor is

@@ -83,6 +83,21 @@ void lines(const Target& t) {
     XDrawLines(t.dpy, t.window, t.gc, dashed, 4, CoordModePrevious);
 }
 
+// Wide diagonal segments with projecting caps: the caps' corners reach
+// past half the line width, diagonally.
+void capsegments(const Target& t) {
+    foreground(t, "light sky blue");
+    XSetLineAttributes(t.dpy, t.gc, 20, LineSolid, CapProjecting, JoinMiter);
+    XSegment few[] = {{30, 30, 70, 70}, {170, 25, 130, 65}, {20, 120, 60, 100}};
+    XDrawSegments(t.dpy, t.window, t.gc, few, 3);
+    XSetLineAttributes(t.dpy, t.gc, 7, LineSolid, CapProjecting, JoinMiter);
+    foreground(t, "tomato");
+    std::vector<XSegment> many;
+    for (short i = 0; i < 7; ++i) many.push_back({short(85 + i * 12), 95, short(95 + i * 12), 125});
+    XDrawSegments(t.dpy, t.window, t.gc, many.data(), int(many.size()));
+    XSetLineAttributes(t.dpy, t.gc, 0, LineSolid, CapButt, JoinMiter);
+}
+
 void rectangles(const Target& t) {
     foreground(t, "magenta");
     XRectangle few[] = {{5, 5, 20, 30}, {40, 10, 30, 8}, {150, 120, 80, 80}};
@@ -247,6 +262,42 @@ void composite(const Target& t) {
     XRenderFreePicture(t.dpy, dst);
 }
 
+XPointFixed fixedPoint(double x, double y) { return XPointFixed{XDoubleToFixed(x), XDoubleToFixed(y)}; }
+
+// Render's trapezoids and triangles, antialiased through an alpha mask and
+// without one; strips and fans are made of triangles.
+void trapezoids(const Target& t) {
+    Picture dst = windowPicture(t);
+    XRenderColor ink = renderColour(0xFFFF, 0xC000, 0x2000, 0xC000);
+    Picture src = XRenderCreateSolidFill(t.dpy, &ink);
+    XRenderPictFormat* a8 = XRenderFindStandardFormat(t.dpy, PictStandardA8);
+    XTrapezoid traps[2];
+    traps[0].top = XDoubleToFixed(10.3);
+    traps[0].bottom = XDoubleToFixed(60.7);
+    traps[0].left = XLineFixed{fixedPoint(30.5, 10), fixedPoint(5.2, 60)};
+    traps[0].right = XLineFixed{fixedPoint(60, 0), fixedPoint(95.5, 70)};
+    traps[1].top = XDoubleToFixed(70);
+    traps[1].bottom = XDoubleToFixed(140.5);
+    traps[1].left = XLineFixed{fixedPoint(10, 70), fixedPoint(10, 140)};
+    traps[1].right = XLineFixed{fixedPoint(40, 70), fixedPoint(80.25, 140)};
+    XRenderCompositeTrapezoids(t.dpy, PictOpOver, src, dst, a8, 0, 0, traps, 2);
+    XRenderCompositeTrapezoids(t.dpy, PictOpOver, src, dst, nullptr, 0, 0, traps + 1, 1);
+
+    XRenderColor other = renderColour(0x2000, 0xFFFF, 0xA000, 0xFFFF);
+    Picture green = XRenderCreateSolidFill(t.dpy, &other);
+    XTriangle tri{fixedPoint(110.5, 5), fixedPoint(195, 40.25), fixedPoint(120, 60)};
+    XRenderCompositeTriangles(t.dpy, PictOpOver, green, dst, a8, 0, 0, &tri, 1);
+    XPointFixed strip[] = {fixedPoint(100, 70), fixedPoint(120, 100), fixedPoint(140, 68), fixedPoint(160, 104),
+                           fixedPoint(185, 72)};
+    XRenderCompositeTriStrip(t.dpy, PictOpOver, src, dst, a8, 0, 0, strip, 5);
+    XPointFixed fan[] = {fixedPoint(130, 130), fixedPoint(100, 110), fixedPoint(110, 148), fixedPoint(150, 146),
+                         fixedPoint(158, 112)};
+    XRenderCompositeTriFan(t.dpy, PictOpOver, green, dst, nullptr, 0, 0, fan, 5);
+    XRenderFreePicture(t.dpy, green);
+    XRenderFreePicture(t.dpy, src);
+    XRenderFreePicture(t.dpy, dst);
+}
+
 // Client-side glyphs in two lists, the second moved by its own offset.
 void glyphs(const Target& t) {
     XRenderPictFormat* a8 = XRenderFindStandardFormat(t.dpy, PictStandardA8);
@@ -310,10 +361,12 @@ struct Kind {
 };
 
 constexpr Kind kKinds[] = {
-    {"points", points},       {"segments", segments}, {"lines", lines},           {"rectangles", rectangles},
-    {"outlines", outlines},   {"arcs", arcs},         {"polygons", polygons},     {"text", text},
-    {"imagetext", imagetext}, {"copies", copies},     {"image", image},           {"composite", composite},
-    {"glyphs", glyphs},       {"inferiors", inferiors},
+    {"points", points},       {"segments", segments},       {"capsegments", capsegments},
+    {"lines", lines},         {"rectangles", rectangles},   {"outlines", outlines},
+    {"arcs", arcs},           {"polygons", polygons},       {"text", text},
+    {"imagetext", imagetext}, {"copies", copies},           {"image", image},
+    {"composite", composite}, {"trapezoids", trapezoids},   {"glyphs", glyphs},
+    {"inferiors", inferiors},
 };
 
 const Kind* findKind(const std::string& name) {

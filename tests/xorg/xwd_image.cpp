@@ -12,6 +12,8 @@
 #include <iostream>
 #include <iterator>
 
+#include "PixelDecode.h"
+
 namespace xwd {
 
 namespace {
@@ -69,7 +71,7 @@ bool fail(std::string* error, const std::string& why) {
 
 }  // namespace
 
-bool decode(const std::vector<uint8_t>& file, emu::Image& out, std::string* error) {
+bool decode(const std::vector<uint8_t>& file, emu::Image& out, std::string* error, Indexed indexed) {
     if (file.size() < kHeaderWords * 4) return fail(error, "too short for an XWD header");
     bool msbFirst = word(&file[4], true) == kFileVersion;
     if (!msbFirst && word(&file[4], false) != kFileVersion) return fail(error, "not an XWD file of version 7");
@@ -110,10 +112,14 @@ bool decode(const std::vector<uint8_t>& file, emu::Image& out, std::string* erro
         for (uint32_t x = 0; x < width; ++x) {
             uint32_t pixel = pixelAt(row + x * bytes, bytes, pixelsMsbFirst);
             emu::Rgb c;
-            if (trueColor)
+            if (trueColor) {
                 c = emu::Rgb{channel(pixel, h[RedMask]), channel(pixel, h[GreenMask]), channel(pixel, h[BlueMask])};
-            else
+            } else if (indexed == Indexed::DonglePalette) {
+                const emu::detail::Bgr p = emu::detail::paletteEntry(uint8_t(pixel));
+                c = emu::Rgb{p.r, p.g, p.b};
+            } else {
                 c = pixel < colormap.size() ? colormap[pixel] : emu::Rgb{};
+            }
             picture.set(int(x), int(y), c);
         }
     }
@@ -121,7 +127,7 @@ bool decode(const std::vector<uint8_t>& file, emu::Image& out, std::string* erro
     return true;
 }
 
-bool load(const std::string& path, emu::Image& out, std::string* error) {
+bool load(const std::string& path, emu::Image& out, std::string* error, Indexed indexed) {
     std::vector<uint8_t> data;
     if (path == "-") {
         data.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
@@ -130,7 +136,7 @@ bool load(const std::string& path, emu::Image& out, std::string* error) {
         if (!in) return fail(error, "cannot open " + path);
         data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    return decode(data, out, error);
+    return decode(data, out, error, indexed);
 }
 
 CompareResult compare(const emu::Image& screen, const emu::Image& monitor, const CompareOptions& options,

@@ -11,12 +11,18 @@
 
 namespace xwd {
 
+// How the pixel values of an indexed visual become colours: through the
+// dump's colormap (what the screen shows), or through the dongle's fixed
+// 8-bit palette (what the dongle shows for the same values).
+enum class Indexed { Colormap, DonglePalette };
+
 // Decodes an XWD dump (file version 7, ZPixmap, 8 to 32 bits per pixel;
-// true or direct colour through the masks, other visuals through the
-// dump's colormap). Returns false and says why in `error`.
-bool decode(const std::vector<uint8_t>& file, emu::Image& out, std::string* error);
+// true or direct colour through the masks, other visuals as `indexed`
+// says). Returns false and says why in `error`.
+bool decode(const std::vector<uint8_t>& file, emu::Image& out, std::string* error,
+            Indexed indexed = Indexed::Colormap);
 // Reads the file first; "-" is standard input.
-bool load(const std::string& path, emu::Image& out, std::string* error);
+bool load(const std::string& path, emu::Image& out, std::string* error, Indexed indexed = Indexed::Colormap);
 
 // A screen rectangle left out of a comparison: the cursor, for one. The
 // dongle shows the cursor drawn into its frame, a screen dump does not.

@@ -52,6 +52,7 @@ struct DecodeCase {
     const char* name;
     Dump dump;
     std::vector<emu::Rgb> expected;
+    xwd::Indexed indexed = xwd::Indexed::Colormap;
 };
 
 Dump trueColor32() {
@@ -95,6 +96,11 @@ std::vector<DecodeCase> decodeCases() {
     indexed.pixels = {1, 7, 0, 0, 1, 7};
     cases.push_back({"PseudoColor8", indexed,
                      {{255, 128, 0}, {0x12, 0x34, 0x56}, {0, 0, 0}, {0, 0, 0}, {255, 128, 0}, {0x12, 0x34, 0x56}}});
+    // The same values as the dongle's 3-3-2 palette shows them.
+    indexed.pixels = {0xE0, 0x1C, 0x03, 0x00, 0xFF, 0x49};
+    cases.push_back({"PseudoColor8ThroughTheDonglePalette", indexed,
+                     {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}, {255, 255, 255}, {72, 72, 85}},
+                     xwd::Indexed::DonglePalette});
     return cases;
 }
 
@@ -104,7 +110,7 @@ TEST_P(XwdDecode, GivesThePixelsAsRgb) {
     const DecodeCase& c = GetParam();
     emu::Image image;
     std::string error;
-    ASSERT_TRUE(xwd::decode(c.dump.bytes(), image, &error)) << error;
+    ASSERT_TRUE(xwd::decode(c.dump.bytes(), image, &error, c.indexed)) << error;
     ASSERT_EQ(image.width, c.dump.width);
     ASSERT_EQ(image.height, c.dump.height);
     for (int i = 0; i < image.width * image.height; ++i) {

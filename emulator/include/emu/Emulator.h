@@ -47,7 +47,7 @@ struct Scanout {
   int width = 0, height = 0;  // 0xFC36/37 and 0xFC38/39; 0 before any mode
   uint8_t format = 0;         // 0xFC34
   bool eightBit = false;      // 0xFC32 == 0x02: memory shown through the 3-3-2 palette key
-  int pitch = 0;              // bytes per memory line the device uses (width x 3)
+  int pitch = 0;              // bytes per memory line the device uses (frame width x 3)
   Timing timing;
 };
 

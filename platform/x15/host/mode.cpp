@@ -9,7 +9,7 @@
 
 namespace x15host {
 
-bool switchMode(int width, int height, int index) {
+bool setScreenSize(int width, int height, int index) {
     if (!started() || index < 0 || index >= static_cast<int>(state().screens.size()) || width <= 0 ||
         height <= 0 || width > 0x7fff || height > 0x7fff)
         return false;
@@ -37,13 +37,19 @@ bool switchMode(int width, int height, int index) {
     resizeRootWindow(s);
     change.finish();
 
+    s.scrn.virtualX = width;
+    s.scrn.virtualY = height;
+    s.scrn.displayWidth = width;
+    return true;
+}
+
+bool switchMode(int width, int height, int index) {
+    if (!setScreenSize(width, height, index)) return false;
+    ScreenState& s = screenState(index);
     s.modeName = std::to_string(width) + "x" + std::to_string(height);
     s.mode.name = &s.modeName[0];
     s.mode.HDisplay = width;
     s.mode.VDisplay = height;
-    s.scrn.virtualX = width;
-    s.scrn.virtualY = height;
-    s.scrn.displayWidth = width;
     return true;
 }
 

@@ -33,6 +33,9 @@
 #define RVX_SCREEN_HAS_PAINT_WINDOW_BORDER 1
 #define RVX_SCREEN_HAS_RESTORE_AREAS 1
 
+/* Trapezoids and triangles reach the screen through Composite. */
+#define RVX_PICTURE_HAS_TRAPEZOIDS 0
+
 /* A module private key for objects of one kind (SCREEN or GC): the address
  * of a static integer; the kind is not needed here. */
 #define RVX_PRIVATE_KEY(name, kind)      \

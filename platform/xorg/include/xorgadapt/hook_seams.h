@@ -14,6 +14,8 @@
  *     whose last argument says which;
  *   - there is no RestoreAreas (no backing store of that kind);
  *   - private keys are records registered for one kind of object;
+ *   - the picture screen draws trapezoids and triangles itself (Trapezoids,
+ *     Triangles, AddTraps, AddTriangles), not through Composite;
  *   - the mode a screen shows is its primary output's CRTC mode when the
  *     driver drives CRTCs (RandR 1.2): a mode switch there leaves the
  *     screen record's currentMode as it was. */
@@ -39,6 +41,9 @@
 #define RVX_SCREEN_PAINT_WINDOW_BACKGROUND(s) ((s)->PaintWindow)
 #define RVX_SCREEN_HAS_PAINT_WINDOW_BORDER 0
 #define RVX_SCREEN_HAS_RESTORE_AREAS 0
+
+/* Picture screen members that draw trapezoids and triangles. */
+#define RVX_PICTURE_HAS_TRAPEZOIDS 1
 
 /* The type of the record member RestoreAreas, kept so that the module's
  * records have one layout on every server. */

@@ -72,6 +72,9 @@ void close();
 // Makes WxH the current mode and the screen's size, as a resolution change
 // does; the configured virtual size is kept. False for an impossible size.
 bool switchMode(int width, int height, int screen = 0);
+// Makes WxH the screen's size and leaves its mode, as a larger frame
+// buffer set through RandR (or panning) does.
+bool setScreenSize(int width, int height, int screen = 0);
 
 // --- Loader -----------------------------------------------------------------
 struct LoadResult {
