@@ -68,10 +68,12 @@ pid_of() { sed -n 's/^PID=//p' "$runs/$1/session.env"; }
 
 # The servers share one CPU and the clients have another, all ahead of other
 # work on the machine, so that the servers are measured alike and builds
-# running beside them disturb the figures less.
+# running beside them disturb the figures less. By default the last two
+# CPUs; RAVIX_BENCH_SERVER_CPU and RAVIX_BENCH_CLIENT_CPU choose others, for
+# a run beside another benchmark that holds those.
 cpus="$(nproc)"
-server_cpu=$((cpus > 1 ? cpus - 2 : 0))
-client_cpu=$((cpus > 1 ? cpus - 1 : 0))
+server_cpu="${RAVIX_BENCH_SERVER_CPU:-$((cpus > 1 ? cpus - 2 : 0))}"
+client_cpu="${RAVIX_BENCH_CLIENT_CPU:-$((cpus > 1 ? cpus - 1 : 0))}"
 favour_server() {
   taskset -a -pc "$server_cpu" "$(pid_of "$1")" >/dev/null 2>&1 || true
   renice -n -10 -p "$(pid_of "$1")" >/dev/null 2>&1 || true
