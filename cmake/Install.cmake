@@ -13,6 +13,16 @@
 # is there, and installs that one.
 include(GNUInstallDirs)
 
+# udev reads rules from /usr/lib/udev/rules.d and /usr/local/lib/udev/rules.d,
+# so the default works for the prefixes /usr and /usr/local.
+set(RAVIX_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING
+    "Where the udev rule goes (relative to the prefix, or absolute)")
+# Empty: the xorg.conf.d snippet goes into the documentation's examples only,
+# and the X server loads the module once the administrator copies it to
+# /etc/X11/xorg.conf.d. The Debian package sets /etc/X11/xorg.conf.d.
+set(RAVIX_XORG_CONF_DIR "" CACHE STRING
+    "Where the X server's configuration snippet goes (empty: examples only)")
+
 if(NOT RAVIX_PLATFORM STREQUAL "xorg")
   pkg_check_modules(RAVIX_XORG_SDK QUIET xorg-server)
   # A sanitized or 32-bit build does not make an installable module.
@@ -33,6 +43,11 @@ if(NOT RAVIX_PLATFORM STREQUAL "xorg")
     set(CMAKE_INSTALL_PREFIX "${XORG_SDK_PREFIX}" CACHE PATH "Install prefix" FORCE)
   endif()
   set(xorg_build ${CMAKE_BINARY_DIR}/xorg-install)
+  # Destinations set on this build hold for the one beside it.
+  set(destinations "")
+  foreach(var CMAKE_INSTALL_BINDIR CMAKE_INSTALL_MANDIR CMAKE_INSTALL_DOCDIR RAVIX_UDEV_RULES_DIR RAVIX_XORG_CONF_DIR)
+    list(APPEND destinations "-D${var}=${${var}}")
+  endforeach()
   include(ExternalProject)
   ExternalProject_Add(ravix_xorg_build
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
@@ -40,11 +55,16 @@ if(NOT RAVIX_PLATFORM STREQUAL "xorg")
     PREFIX ${CMAKE_BINARY_DIR}/xorg-install-steps
     CMAKE_ARGS -DRAVIX_PLATFORM=xorg -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
                -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
-               -DCMAKE_INSTALL_PREFIX=${CMAKE_INSTALL_PREFIX}
+               -DCMAKE_INSTALL_PREFIX=${CMAKE_INSTALL_PREFIX} ${destinations}
     BUILD_ALWAYS ON
     INSTALL_COMMAND "")
-  # The prefix of this installation (--prefix included) and DESTDIR reach it.
-  install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\" --install \"${xorg_build}\" --prefix \"\${CMAKE_INSTALL_PREFIX}\" RESULT_VARIABLE rc)
+  # The prefix of this installation (--prefix included), --strip and
+  # DESTDIR reach it.
+  install(CODE "set(strip \"\")
+if(CMAKE_INSTALL_DO_STRIP)
+  set(strip --strip)
+endif()
+execute_process(COMMAND \"${CMAKE_COMMAND}\" --install \"${xorg_build}\" --prefix \"\${CMAKE_INSTALL_PREFIX}\" \${strip} RESULT_VARIABLE rc)
 if(rc)
   message(FATAL_ERROR \"ravix: the installation of ${xorg_build} failed\")
 endif()")
@@ -53,16 +73,6 @@ endif()")
     COMMENT "Removing the installed files")
   return()
 endif()
-
-# udev reads rules from /usr/lib/udev/rules.d and /usr/local/lib/udev/rules.d,
-# so the default works for the prefixes /usr and /usr/local.
-set(RAVIX_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING
-    "Where the udev rule goes (relative to the prefix, or absolute)")
-# Empty: the xorg.conf.d snippet goes into the documentation's examples only,
-# and the X server loads the module once the administrator copies it to
-# /etc/X11/xorg.conf.d. The Debian package sets /etc/X11/xorg.conf.d.
-set(RAVIX_XORG_CONF_DIR "" CACHE STRING
-    "Where the X server's configuration snippet goes (empty: examples only)")
 
 # The server's module directory has a subdirectory for extension modules; the
 # loader looks through the subdirectories of every module path entry, so a
