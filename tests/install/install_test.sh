@@ -24,9 +24,12 @@ check() {
 
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
-prefix="$(pkg-config --variable=prefix xorg-server)"
+# The build's prefix: the SDK's (/usr) unless one was given when the build
+# was first configured.
+prefix="$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")"
+sdk_prefix="$(pkg-config --variable=prefix xorg-server)"
 moduledir="$(pkg-config --variable=moduledir xorg-server)"
-moduledir="${moduledir#"$prefix"}"
+moduledir="${moduledir#"$sdk_prefix"}"
 
 # installed_in ROOT: the files an installation below ROOT must hold.
 installed_in() {
