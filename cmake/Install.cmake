@@ -93,6 +93,17 @@ if(TARGET dualwiz)
 endif()
 
 install(FILES dist/udev/70-ravixclone.rules DESTINATION "${RAVIX_UDEV_RULES_DIR}")
+# Under another prefix (make install PREFIX=/opt/...) the rule lands where udev
+# never reads it: say so instead of leaving the dongle root-only in silence.
+install(CODE "
+set(rules_dir \"${RAVIX_UDEV_RULES_DIR}\")
+if(NOT IS_ABSOLUTE \"\${rules_dir}\")
+  set(rules_dir \"\${CMAKE_INSTALL_PREFIX}/\${rules_dir}\")
+endif()
+get_filename_component(rules_dir \"\${rules_dir}\" ABSOLUTE)
+if(NOT rules_dir MATCHES \"^(/usr/local|/usr|/etc|)/(lib/)?udev/rules.d$\")
+  message(STATUS \"ravix: udev does not read \${rules_dir}; copy 70-ravixclone.rules to /etc/udev/rules.d so that the session's user may open the dongle\")
+endif()")
 install(FILES dist/xorg.conf.d/20-ravixclone.conf DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 if(RAVIX_XORG_CONF_DIR)
   install(FILES dist/xorg.conf.d/20-ravixclone.conf DESTINATION "${RAVIX_XORG_CONF_DIR}")
