@@ -139,9 +139,10 @@ bool WriteAll(int fd, const std::string& text);
 
 // Opens a file of the test seams for writing: created if missing, never through a symbolic
 // link, and refused unless it is a plain file with no other name (a hard link planted in a
-// shared directory would let the write reach another file). -1 when refused.
+// shared directory would let the write reach another file), and not waiting on a planted
+// pipe. -1 when refused.
 int OpenSeamFile(const std::string& file, int flags) {
-  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | flags, 0644);
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | flags, 0644);
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {

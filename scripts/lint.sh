@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The checks of make lint: shellcheck on every shell script (settings in
 # .shellcheckrc), the licence line of every source file (check-spdx.sh), and
-# the man pages rendered without a warning.
+# the man pages rendered without a warning or a space set before a comma.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -21,6 +21,13 @@ for page in man/*.[1-9]; do
   if [ -n "$warnings" ]; then
     echo "lint: $page:"
     echo "$warnings"
+    status=1
+  fi
+  # A font macro given words apart (.B "a" ", " "b") sets them apart by
+  # spaces, which shows as a space before the comma; .BR joins them.
+  if spaced="$(MANWIDTH=80 man -l "$page" 2>/dev/null | grep -n ' ,')"; then
+    echo "lint: $page: a space before a comma (.BR joins words set in two fonts):"
+    echo "$spaced"
     status=1
   fi
 done

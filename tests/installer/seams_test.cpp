@@ -4,6 +4,7 @@
 #include "dualwiz_internal.h"
 #include "sandbox.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -76,6 +77,10 @@ TEST_F(Seams, RecordNeverThroughALink) {
   const std::string before = Victim();
   dualwiz::Record("an event");
   EXPECT_EQ(Victim(), before);
+  fs::remove(box.Real("/dualwiz.record"));
+  // A pipe planted at the name with no reader would block an open for writing for ever.
+  ASSERT_EQ(mkfifo(box.Real("/dualwiz.record").c_str(), 0600), 0);
+  dualwiz::Record("an event");
   fs::remove(box.Real("/dualwiz.record"));
   dualwiz::Record("an event");
   EXPECT_EQ(box.Record(), std::vector<std::string>{"an event"});

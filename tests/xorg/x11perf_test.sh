@@ -27,6 +27,12 @@ if [ "${1:-}" = all ]; then
   [ "${#tests[@]}" -gt 0 ] || { echo "FAIL: x11perf lists no tests"; exit 1; }
 else
   tests=("$@")
+  # A name x11perf does not offer would end it before a result, with and
+  # without the module alike, and so pass unseen.
+  offered="$(all_tests)"
+  for test in "${tests[@]}"; do
+    grep -qxF -- "$test" <<<"$offered" || { echo "FAIL: x11perf offers no test -$test"; exit 1; }
+  done
 fi
 [ "$DEPTH" = 8 ] && COMPARE_INDEXED=palette
 
