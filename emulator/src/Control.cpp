@@ -11,7 +11,7 @@
 //   wait-pixel X Y RRGGBB MS [ID]
 //                           waits up to MS milliseconds until that pixel has the value
 //                           and the call that wrote it has left the wire:
-//                           "ok pixel=RRGGBB waited-us=N", or "error timeout pixel=..."
+//                           "ok pixel=RRGGBB waited_us=N", or "error timeout pixel=..."
 // Replies begin with "ok" or "error". The socket serves one command at a
 // time: others wait while wait-pixel waits.
 #include <unistd.h>
@@ -46,10 +46,10 @@ std::string status(Device d) {
   char text[384];
   std::snprintf(text, sizeof text,
                 "ok device=%d plugged=%d address=%d mode=%dx%d refresh=%.2f overlay=%s headers=%llu "
-                "data-bytes=%llu calls=%llu bytes=%llu wire-us=%llu",
+                "past_frame=%llu data_bytes=%llu calls=%llu bytes=%llu wire_us=%llu",
                 d.id(), d.plugged() ? 1 : 0, d.address(), s.width, s.height, s.timing.refreshHz,
-                o.on ? "on" : "off", ull(st.transferHeaders), ull(st.dataBytes), ull(t.calls),
-                ull(t.bytes), ull(wireTimeNs() / 1000));
+                o.on ? "on" : "off", ull(st.transferHeaders), ull(st.pastFrameHeaders), ull(st.dataBytes),
+                ull(t.calls), ull(t.bytes), ull(wireTimeNs() / 1000));
   return text;
 }
 
@@ -101,7 +101,7 @@ std::string waitPixel(std::istringstream& in) {
   const uint64_t arrived = wireBusyUntil();
   if (arrived > detail::monotonicNs()) detail::sleepUntil(arrived);
   char waited[48];
-  std::snprintf(waited, sizeof waited, " waited-us=%llu", ull((detail::monotonicNs() - start) / 1000));
+  std::snprintf(waited, sizeof waited, " waited_us=%llu", ull((detail::monotonicNs() - start) / 1000));
   return "ok " + pixelText(rgb) + waited;
 }
 

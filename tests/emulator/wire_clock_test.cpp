@@ -105,9 +105,9 @@ TEST_F(Usb2WireTest, AccountsEveryCallAndItsBytes) {
   EXPECT_EQ(dongle.pixel(0), (emu::Rgb{0x10, 0x20, 0x30})) << "the usb2 wire decodes the data";
 
   const std::string status = emu::control("status");
-  for (const char* field : {"headers=1 ", "data-bytes=4 ", "calls=3 ", "bytes=38 "})
+  for (const char* field : {"headers=1 ", "data_bytes=4 ", "calls=3 ", "bytes=38 "})
     EXPECT_NE(status.find(field), std::string::npos) << status;
-  EXPECT_NE(status.find("wire-us="), std::string::npos) << status;
+  EXPECT_NE(status.find("wire_us="), std::string::npos) << status;
 }
 
 TEST_F(Usb2WireTest, PixelCommandsReadTheScannedOutFrame) {
@@ -123,7 +123,7 @@ TEST_F(Usb2WireTest, PixelCommandsReadTheScannedOutFrame) {
       {"pixel 0 0", "ok pixel=000000"},
       {"pixel 8 0", "error no pixel"},
       {"pixel 1", "error usage"},
-      {"wait-pixel 2 1 112233 1000", "ok pixel=112233 waited-us="},
+      {"wait-pixel 2 1 112233 1000", "ok pixel=112233 waited_us="},
       {"wait-pixel 2 1 112234 0", "error timeout pixel=112233"},
       {"wait-pixel 2 1 1122334 10", "error usage"},
       {"wait-pixel 2 1 green 10", "error usage"},
