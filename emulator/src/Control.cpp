@@ -33,9 +33,10 @@ std::string status(Device d) {
   Stats st = d.stats();
   char text[256];
   std::snprintf(text, sizeof text,
-                "ok device=%d plugged=%d address=%d mode=%dx%d refresh=%.2f overlay=%s headers=%llu",
+                "ok device=%d plugged=%d address=%d mode=%dx%d refresh=%.2f overlay=%s headers=%llu past_frame=%llu",
                 d.id(), d.plugged() ? 1 : 0, d.address(), s.width, s.height, s.timing.refreshHz,
-                o.on ? "on" : "off", static_cast<unsigned long long>(st.transferHeaders));
+                o.on ? "on" : "off", static_cast<unsigned long long>(st.transferHeaders),
+                static_cast<unsigned long long>(st.pastFrameHeaders));
   return text;
 }
 

@@ -190,6 +190,7 @@ void DongleModel::startTransfer() {
   if (t.format == SourceFormat::Unknown) ++stats_.protocolErrors;
   uint16_t width = modeWidth() ? frameWidth() : h.dstWidth;
   t.pitch = uint32_t(width) * 3;
+  if (reachesPastFrame(h, t.pitch)) ++stats_.pastFrameHeaders;
   t.remaining = h.length;
   t.lineBytes = size_t(h.srcWidth) * bytesPerPixel(t.format);
   t.line.resize(t.lineBytes);
@@ -206,6 +207,16 @@ void DongleModel::startTransfer() {
     inTransfer_ = false;
     ++stats_.transfersDone;
   }
+}
+
+// Whether a rectangle's last line ends beyond the frame that is scanned out:
+// memory there holds the overlay buffers, which only the overlay's own
+// transfers write.
+bool DongleModel::reachesPastFrame(const TransferHeader& h, uint32_t pitch) const {
+  Scanout s = scanout();
+  if (s.width == 0 || s.height == 0 || h.dstWidth == 0 || h.dstHeight == 0) return false;
+  uint64_t end = h.address + uint64_t(h.dstHeight - 1) * pitch + uint64_t(h.dstWidth) * 3;
+  return end > uint64_t(s.pitch) * s.height;
 }
 
 int DongleModel::sourceLineOf(int targetLine) const {

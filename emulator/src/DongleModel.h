@@ -102,6 +102,7 @@ class DongleModel {
   void startTransfer();
   size_t feedTransfer(const uint8_t* data, size_t length);
   void completeSourceLine(const uint8_t* line);
+  bool reachesPastFrame(const TransferHeader& h, uint32_t pitch) const;
   int sourceLineOf(int targetLine) const;
   uint16_t modeWidth() const;
   uint16_t frameWidth() const;

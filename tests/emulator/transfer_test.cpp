@@ -170,5 +170,24 @@ TEST_F(TransferTest, LinesPastTheEndOfMemoryAreDropped) {
   EXPECT_EQ(dongle.stats().transfersDone, 1u);
 }
 
+// Memory past the scanned-out frame holds the overlay buffers: a header
+// whose block ends there is counted, one ending on the frame's last pixel
+// is not.
+TEST_F(TransferTest, BlocksReachingPastTheFrameAreCounted) {
+  transfer({640 * 3 * 480, 2, 2, 2, 2, 0x4000, 0x4000, 0x0E, 16}, Bytes(16, 1));
+  EXPECT_EQ(dongle.stats().pastFrameHeaders, 0u) << "no frame is scanned out before a mode";
+  ASSERT_EQ(write(3, formatList(640, 480, 0x0E)), 13);
+  struct Case {
+    int x, y;
+    uint64_t counted;
+  };
+  const Case cases[] = {{638, 478, 0}, {0, 0, 0}, {638, 479, 1}, {0, 480, 2}, {639, 478, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    transfer({uint32_t(c.y * 1920 + c.x * 3), 2, 2, 2, 2, 0x4000, 0x4000, 0x0E, 16}, Bytes(16, 1));
+    EXPECT_EQ(dongle.stats().pastFrameHeaders, c.counted);
+  }
+}
+
 }  // namespace
 }  // namespace emutest

@@ -4,8 +4,8 @@
 # easily wrong, in Xorg 21.1: Render trapezoids and triangles (drawn by the
 # picture screen itself here), Render and Xft text on windows partly past
 # the screen's edges, wide diagonal segments with projecting caps, a screen
-# grown without a mode change (xrandr --fb), and desktops taller than the
-# dongle mode they fall back to. After each, the dongle's monitor shows
+# grown without a mode change (xrandr --fb) and a cursor below the mode
+# there, and desktops taller than the dongle mode they fall back to. After each, the dongle's monitor shows
 # what `xwd -root` reads (the pointer's surroundings aside).
 #   pictures_test.sh REPO BUILD TOOLS
 set -uo pipefail
@@ -17,6 +17,9 @@ require_environment xdpyinfo xdotool xwd xsetroot xterm xlogo xrandr nm
 
 reference_run pictures
 session_start pictures || { echo "FAIL: the server does not start with the module"; tail -n 30 "$RUN/Xorg.log"; exit 1; }
+
+# Transfer headers whose block ends past the frame the dongle scans out.
+past_frame_headers() { "$SESSION" ctl --run "$RUN" status | sed -n 's/.* past_frame=\([0-9]*\).*/\1/p'; }
 
 # Each case ends with its clients and windows gone.
 clean_screen() {
@@ -70,6 +73,15 @@ xdotool search --sync --name '^ravix-wide$' >/dev/null
 check "the frame copy follows the larger screen" log_has "$LOG" 'ravixCloneCreateGC: screen size 1280 x 1024, the mode stays'
 check "drawing across the old edge is on the dongle" screen_matches_dongle_at fb-grown 0,0
 clean_screen
+# The pointer below the mode's part: its cursor is not written into the
+# memory behind the frame (the overlay buffers), and once the pointer is
+# back the dongle shows it where it is.
+past_before="$(past_frame_headers)"
+for y in 800 900 1000; do xdotool mousemove 500 "$y"; sleep 0.2; done
+xdotool mousemove 500 760
+check "a cursor below the mode writes nothing past the frame" test "$(past_frame_headers)" = "$past_before"
+COMPARE_OFFSET=0,0 check "the cursor across the mode's bottom edge is on the dongle" dongle_shows_cursor cursor-below
+xdotool mousemove 1010 20
 check "xrandr --fb 1024x768" xrandr --fb 1024x768
 
 # Desktops taller than the dongle mode they fall back to: the dongle shows

@@ -185,12 +185,13 @@ screen_equals_dongle() {
 }
 
 # Whether the dongle shows a cursor at the pointer: the dongle's picture
-# differs from the screen, and only within the pointer's surroundings.
+# differs from the screen, and only within the pointer's surroundings
+# (COMPARE_OFFSET as for screen_matches_dongle_at).
 dongle_shows_cursor() {
   local name="$1" tries="${2:-10}" line count x1 y1 x2 y2
   for _ in $(seq 1 "$tries"); do
     pointer_position
-    compare_once "$name"
+    compare_once "$name" ${COMPARE_OFFSET:+--offset "$COMPARE_OFFSET"}
     line="$(cat "$RUN/$name-compare.txt")"
     read -r count x1 y1 x2 y2 < <(echo "$line" | sed -n 's/.*differing \([0-9]*\) box \([0-9-]*\),\([0-9-]*\)-\([0-9-]*\),\([0-9-]*\).*/\1 \2 \3 \4 \5/p')
     if [ -n "$count" ] && [ "$count" -gt 0 ] && [ "$x1" -ge $((X - 32)) ] && [ "$y1" -ge $((Y - 32)) ] &&

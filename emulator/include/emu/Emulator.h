@@ -73,6 +73,7 @@ struct Stats {
   uint64_t transfersDone = 0;    // headers whose data all arrived
   uint64_t dataBytes = 0;        // pixel bytes received after headers
   uint64_t protocolErrors = 0;   // bytes or messages the device did not understand
+  uint64_t pastFrameHeaders = 0; // headers reaching past the scanned-out frame, into overlay memory
 };
 
 // A handle on one emulated device. Cheap to copy; it stays valid while the
