@@ -28,7 +28,8 @@
 #    over the tests: x11perf_geomean_<server>.
 # 2. Full-screen delivery: an application redraws a 1024 x 768 window as
 #    fast as it can (a PutImage of a new picture and XSync per frame) for
-#    RAVIX_BENCH_DELIVERY_TIME seconds on each server. Frames reaching the
+#    RAVIX_BENCH_DELIVERY_TIME seconds on each server, in
+#    RAVIX_BENCH_DELIVERY_ROUNDS rounds of turning order; medians. Frames reaching the
 #    sink are its pixel bytes over the 3,145,728 of a 1024 x 768 x 32 frame,
 #    per second: delivery_fps_<server>; on the usb2 wire also over its limit
 #    of 53,248,000 / 3,145,728 = 16.93 frames/s: delivery_fill_<server>.
@@ -46,8 +47,9 @@
 # (RAVIX_BENCH_SINK_CPU; by default the third-to-last), all at nice -10.
 # RAVIX_BENCH_DEFER_MS (default 5) is the deferred mode's time. Length:
 # RAVIX_BENCH_MIRROR_ROUNDS (default 5), RAVIX_BENCH_X11PERF_TIME (default
-# 1), RAVIX_BENCH_DELIVERY_TIME (default 6), RAVIX_BENCH_LATENCY_SAMPLES
-# (default 40): about 11 minutes with the defaults. A server that cannot
+# 1), RAVIX_BENCH_DELIVERY_TIME (default 4), RAVIX_BENCH_DELIVERY_ROUNDS
+# (default 3), RAVIX_BENCH_LATENCY_SAMPLES (default 40): about 11 minutes
+# with the defaults. A server that cannot
 # start (x11vnc or the TigerVNC module not installed: scripts/install-deps.sh
 # bench) leaves its rows out and says so. Needs what bench/x11perf_compare.sh
 # needs.
@@ -59,7 +61,8 @@ tests="rect10 rect500 seg10 line500 ftext aa10text copywinwin10 copywinwin500 sc
 . "$repo/bench/x11perf_lib.sh"
 bench_options "$@"
 rounds="${RAVIX_BENCH_MIRROR_ROUNDS:-5}"
-delivery_seconds="${RAVIX_BENCH_DELIVERY_TIME:-6}"
+delivery_seconds="${RAVIX_BENCH_DELIVERY_TIME:-4}"
+delivery_rounds="${RAVIX_BENCH_DELIVERY_ROUNDS:-3}"
 latency_samples="${RAVIX_BENCH_LATENCY_SAMPLES:-40}"
 defer_ms="${RAVIX_BENCH_DEFER_MS:-5}"
 sink_cpu="${RAVIX_BENCH_SINK_CPU:-$((cpus > 2 ? cpus - 3 : 0))}"
@@ -226,22 +229,24 @@ if case " $servers " in *" deferred_usb2 "*) true ;; *) false ;; esac &&
 fi
 
 # ---- 2. Full-screen delivery --------------------------------------------------
-# The sink is measured over the application's run less its first and last
-# half second.
+# In DELIVERY_ROUNDS rounds of turning order; the sink is measured over the
+# application's run less its first and last half second. A row gives the
+# medians over the rounds, the application's ratio the median of its rate
+# over the reference's in the same round.
 window="$(awk -v s="$delivery_seconds" 'BEGIN { print s - 1 }')"
-declare -A app_fps=()
-printf '\n%-14s %10s %10s %13s %10s %10s\n' server app_fps app_ratio sink_frames/s updates/s wire_busy
-for s in $servers; do
+declare -A app=() app_ratios=() sink=() updates=() busy=()
+# deliver SERVER: one run; sets app[SERVER] and appends to sink, updates, busy.
+deliver() {
+  local s="$1" app_pid out u b sec bytes0 wire0 headers0 bytes1 wire1 headers1 t0 t1
   as_client "$s" "$probe" redraw "$delivery_seconds" >"$runs/$s/redraw.out" &
   app_pid=$!
   sleep 0.5
-  sink_fps="" updates="" busy=""
   if is_vnc "$s"; then
     out="$(nice -n -10 taskset -c "$sink_cpu" "$probe" pull "${port[$s]}" "$window" 2>"$runs/$s/pull.err")" || true
     read -r u b sec < <(echo "$out" | sed -n 's/updates=\([0-9]*\) pixel_bytes=\([0-9]*\) seconds=\([0-9.]*\)/\1 \2 \3/p')
     if [ -n "${sec:-}" ]; then
-      sink_fps="$(awk -v b="$b" -v f="$frame_bytes" -v s="$sec" 'BEGIN { printf "%.2f", b / f / s }')"
-      updates="$(awk -v u="$u" -v s="$sec" 'BEGIN { printf "%.1f", u / s }')"
+      sink[$s]="${sink[$s]:-} $(awk -v b="$b" -v f="$frame_bytes" -v s="$sec" 'BEGIN { printf "%.2f", b / f / s }')"
+      updates[$s]="${updates[$s]:-} $(awk -v u="$u" -v s="$sec" 'BEGIN { printf "%.1f", u / s }')"
     fi
   elif [ "$s" != reference ]; then
     bytes0="$(emu_counter "$s" data_bytes)" wire0="$(emu_counter "$s" wire_us)" headers0="$(emu_counter "$s" headers)"
@@ -250,18 +255,36 @@ for s in $servers; do
     bytes1="$(emu_counter "$s" data_bytes)" wire1="$(emu_counter "$s" wire_us)" headers1="$(emu_counter "$s" headers)"
     t1="$(date +%s%N)"
     sec="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print (b - a) / 1e9 }')"
-    sink_fps="$(awk -v b=$((bytes1 - bytes0)) -v f="$frame_bytes" -v s="$sec" 'BEGIN { printf "%.2f", b / f / s }')"
-    updates="$(awk -v h=$((headers1 - headers0)) -v s="$sec" 'BEGIN { printf "%.1f", h / s }')"
-    busy="$(awk -v w=$((wire1 - wire0)) -v s="$sec" 'BEGIN { printf "%.3f", w / 1e6 / s }')"
+    sink[$s]="${sink[$s]:-} $(awk -v b=$((bytes1 - bytes0)) -v f="$frame_bytes" -v s="$sec" 'BEGIN { printf "%.2f", b / f / s }')"
+    updates[$s]="${updates[$s]:-} $(awk -v h=$((headers1 - headers0)) -v s="$sec" 'BEGIN { printf "%.1f", h / s }')"
+    busy[$s]="${busy[$s]:-} $(awk -v w=$((wire1 - wire0)) -v s="$sec" 'BEGIN { printf "%.3f", w / 1e6 / s }')"
   fi
   wait "$app_pid" || true
-  app_fps[$s]="$(sed -n 's/.*fps=\([0-9.]*\).*/\1/p' "$runs/$s/redraw.out")"
-  ratio=""
-  [ -n "${app_fps[$s]}" ] && [ -n "${app_fps[reference]:-}" ] &&
-    ratio="$(awk -v a="${app_fps[$s]}" -v b="${app_fps[reference]}" 'BEGIN { printf "%.3f", a / b }')"
-  printf '%-14s %10s %10s %13s %10s %10s\n' "$s" "${app_fps[$s]}" "$ratio" "$sink_fps" "$updates" "$busy"
-  [ "$s" = reference ] && [ -n "${app_fps[$s]}" ] && lines+=("app_fps_reference: ${app_fps[$s]}")
-  [ "$s" != reference ] && [ -n "$ratio" ] && lines+=("app_fps_ratio_$s: $ratio")
+  app[$s]="$(sed -n 's/.*fps=\([0-9.]*\).*/\1/p' "$runs/$s/redraw.out")"
+}
+declare -A app_rates=()
+for ((round = 0; round < delivery_rounds; round++)); do
+  order="$servers"
+  [ $((round % 2)) -eq 1 ] && order="$(echo "$servers" | tr ' ' '\n' | tac | tr '\n' ' ')"
+  for s in $order; do
+    deliver "$s"
+    [ -n "${app[$s]}" ] && app_rates[$s]="${app_rates[$s]:-} ${app[$s]}"
+  done
+  for s in $mirrors; do
+    [ -n "${app[$s]}" ] && [ -n "${app[reference]}" ] &&
+      app_ratios[$s]="${app_ratios[$s]:-} $(awk -v a="${app[$s]}" -v b="${app[reference]}" 'BEGIN { printf "%.4f", a / b }')"
+  done
+done
+printf '\n%-14s %10s %10s %13s %10s %10s\n' server app_fps app_ratio sink_frames/s updates/s wire_busy
+for s in $servers; do
+  # shellcheck disable=SC2086
+  fps="$(median ${app_rates[$s]:-})" ratio="$(median ${app_ratios[$s]:-})" sink_fps="$(median ${sink[$s]:-})"
+  [ -n "$ratio" ] && ratio="$(printf '%.3f' "$ratio")"
+  # shellcheck disable=SC2086
+  printf '%-14s %10s %10s %13s %10s %10s\n' "$s" "$fps" "${ratio:-}" "$sink_fps" "$(median ${updates[$s]:-})" \
+    "$(median ${busy[$s]:-})"
+  [ "$s" = reference ] && [ -n "$fps" ] && lines+=("app_fps_reference: $fps")
+  [ -n "$ratio" ] && lines+=("app_fps_ratio_$s: $ratio")
   [ -n "$sink_fps" ] && lines+=("delivery_fps_$s: $sink_fps")
   case "$s" in *_usb2)
     [ -n "$sink_fps" ] && lines+=("delivery_fill_$s: $(awk -v f="$sink_fps" -v l="$wire_limit_fps" 'BEGIN { printf "%.3f", f / l }')") ;;
