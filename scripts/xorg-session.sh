@@ -25,6 +25,10 @@
 #   --depth N        colour depth of the screen (default 24)
 #   --modes "A B"    modes of the screen, the first one current (default 1024x768)
 #   --virtual WxH    a Virtual line in the Display subsection
+#   --defer MS       the module's deferred update mode: its SubSection
+#                    "ravixclone" in the Module section with
+#                    Option "DeferUpdateTime" "MS" (written as given, so a
+#                    test may hand the module a value it must refuse)
 #
 # Files come from the environment when set: RAVIX_XORG_MODULE (the module),
 # RAVIX_USBEMU (the emulator's libusbemu.so), RAVIX_EMU_CTL (its
@@ -46,6 +50,7 @@ with_emulator=1
 depth=24
 modes="1024x768"
 virtual=""
+defer=""
 start_timeout=30
 stop_timeout=15
 
@@ -81,6 +86,10 @@ sdk_module_dir() {
 write_config() {
   local module_line="" module_path="$run/modules"
   [ "$with_module" = 1 ] && module_line='    Load "ravixclone"'
+  # The module's options go into its own SubSection, which loads it as well.
+  [ -n "$defer" ] && module_line="    SubSection \"ravixclone\"
+        Option \"DeferUpdateTime\" \"$defer\"
+    EndSubSection"
   [ -n "$installed" ] && module_path="$installed$(sdk_module_dir)"
   # With --installed the installed snippet's Module section loads the module:
   # the server keeps a single Module section, and one here would hide it.
@@ -135,9 +144,16 @@ cmd_start() {
       --depth) depth="$2"; shift 2 ;;
       --modes) modes="$2"; shift 2 ;;
       --virtual) virtual="$2"; shift 2 ;;
+      --defer) defer="$2"; shift 2 ;;
       *) die "unknown option $1" ;;
     esac
   done
+  if [ -n "$defer" ]; then
+    case "$defer" in *'"'*|*$'\n'*) die "--defer $defer: no quotes or line breaks in the value" ;; esac
+    [ "$with_module" = 1 ] || die "--defer is an option of the module; --no-module leaves it out"
+    # The installed snippet's Module section is the one in force there.
+    [ -z "$installed" ] || die "--defer writes the session's own Module section; --installed uses the installed one"
+  fi
   [ "$(id -u)" -eq 0 ] || die "Xorg with the dummy driver needs root here"
   command -v Xorg >/dev/null || die "Xorg is not installed"
 
