@@ -7,7 +7,8 @@
 #include <cstring>
 #include <optional>
 
-#include "desktop/XserverDesktop.h"
+#include "dongle/DesktopAccess.h"
+#include "dongle/RavixDongle.h"
 #include "dongle/ravix_geometry.h"
 #include "xsrv.h"
 
@@ -53,9 +54,10 @@ void setPixelBuffer(VNCServerST* s, XserverDesktop* desktop) {
         xf86Msg(X_ERROR, "KVQ: %s: error\n", "setPixelBuffer");
         return;
     }
-    TrackerInit(&s->tracker, &desktop->frame);
-    s->cursor.format = desktop->frame.format;
-    s->renderedCursor.format = desktop->frame.format;
+    FullFramePixelBuffer& frame = ravix::desktopFrame(desktop);
+    TrackerInit(&s->tracker, &frame);
+    s->cursor.format = frame.format;
+    s->renderedCursor.format = frame.format;
 }
 
 uint32_t sendUpdates(VNCServerST* s) {
@@ -79,8 +81,8 @@ void processChanges(VNCServerST* s) {
         toSend = united->get();
     }
     XserverDesktop* desktop = s->desktop;
-    FullFramePixelBuffer& frame = desktop->frame;
-    const RavixDongle& dongle = *desktop->dongle;
+    FullFramePixelBuffer& frame = ravix::desktopFrame(desktop);
+    const RavixDongle& dongle = *ravix::desktopDongle(desktop);
     Cursor& cursor = s->cursor;
     const Point pos = s->cursorPos;
 
@@ -99,7 +101,7 @@ void processChanges(VNCServerST* s) {
         s->renderedCursorOrigin = Point{place.x1, place.y1};
     }
 
-    desktop->grabRegion(desktop, toSend);
+    ravix::desktopGrabRegion(desktop, toSend);
 
     if (rebuild) {
         const Point origin = s->renderedCursorOrigin;

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <vector>
 
+#include "desktop/HookReports.h"
 #include "desktop/XserverDesktop.h"
 #include "dongle/RavixDongle.h"
 #include "dongle/zv_driver.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/HookReports.h"
 #include "desktop/XserverDesktop.h"
 #include "dongle/RavixDongle.h"
 #include "dongle/zv_driver.h"
