@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The checks of make lint: shellcheck on every shell script (settings in
-# .shellcheckrc), the licence line of every source file (check-spdx.sh), and
-# the man pages rendered without a warning or a space set before a comma.
+# .shellcheckrc), the licence line of every source file (check-spdx.sh), the
+# includes of every layer (check-layers.sh, cmake/layers.txt), and the man
+# pages rendered without a warning or a space set before a comma.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -15,6 +16,7 @@ else
 fi
 
 bash scripts/check-spdx.sh || status=1
+bash scripts/check-layers.sh || status=1
 
 for page in man/*.[1-9]; do
   warnings="$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
