@@ -48,7 +48,7 @@ packages_of() {
       # libusb-dev does not co-install with its 64-bit self; its runtime library
       # does, and the header is shared (cmake/i386-pkgconfig/libusb.pc).
       echo g++-multilib libusb-0.1-4:i386 libx11-dev:i386 libpixman-1-dev:i386
-      echo libpng-dev:i386 libgtest-dev:i386 libgmock-dev:i386
+      echo libpng-dev:i386 libxrender-dev:i386 libgtest-dev:i386 libgmock-dev:i386
       ;;
     fuzz) build_packages; echo clang libclang-rt-14-dev ;;
     bench) packages_of xorg; echo libbenchmark-dev tigervnc-xorg-extension x11vnc ;;
