@@ -21,7 +21,7 @@
 #include "emu/Emulator.h"
 #include "hooks/ScreenHooks.h"
 #include "module/Startup.h"
-#include "tests/driver/emu_fixture.h"
+#include "tests/support/emu_fixture.h"
 #include "x15host/host.h"
 #include "x15host/log.h"
 #include "xsrv.h"
