@@ -44,6 +44,7 @@ skip() {
 # Root, Xorg, x11perf and the SDK, and the module, the emulator and its
 # control tool built for Xorg in xorg_build, with the further build targets
 # given; skips otherwise.
+# shellcheck disable=SC2120  # the further targets are optional
 prepare_xorg_bench() {
   [ "$(id -u)" -eq 0 ] || skip "Xorg with the dummy driver needs root"
   command -v Xorg >/dev/null || skip "Xorg is not installed"
