@@ -19,7 +19,7 @@
 #   bench    xorg, Google Benchmark, and the peers of the mirror comparison: the
 #            TigerVNC Xorg module and x11vnc (bench/mirror_compare.sh)
 #   package  the Debian packaging tools, lintian, man, and xorg for the load test
-#   lint     shellcheck
+#   lint     shellcheck and clang-format
 #   ci       every target, and tshark (the capture test reads pcap files with it)
 set -euo pipefail
 
@@ -48,7 +48,7 @@ packages_of() {
       # libusb-dev does not co-install with its 64-bit self; its runtime library
       # does, and the header is shared (cmake/i386-pkgconfig/libusb.pc).
       echo g++-multilib libusb-0.1-4:i386 libx11-dev:i386 libpixman-1-dev:i386
-      echo libpng-dev:i386 libgtest-dev:i386 libgmock-dev:i386
+      echo libpng-dev:i386 libxrender-dev:i386 libgtest-dev:i386 libgmock-dev:i386
       ;;
     fuzz) build_packages; echo clang libclang-rt-14-dev ;;
     bench) packages_of xorg; echo libbenchmark-dev tigervnc-xorg-extension x11vnc ;;
@@ -56,7 +56,7 @@ packages_of() {
       packages_of demo
       echo debhelper dpkg-dev lintian man-db git
       ;;
-    lint) echo shellcheck git man-db ;;
+    lint) echo shellcheck git man-db clang-format ;;
     ci)
       local t
       for t in test install demo xorg asan i386 fuzz bench package lint; do packages_of "$t"; done

@@ -34,9 +34,10 @@ struct WireClock {
   uint64_t lateNs = 0;       // how far past its deadline that was
 };
 
-// Wire time of one call: the latency plus its bytes at the bulk rate.
+// Wire time of one call: the latency plus its bytes at the bulk rate, to the
+// nearest nanosecond (so 32-bit x86's wider intermediates give the same).
 constexpr uint64_t usb2CallNs(double latencyUs, uint64_t bytes, double bytesPerSecond) {
-  return uint64_t(latencyUs * 1e3 + double(bytes) / bytesPerSecond * 1e9);
+  return uint64_t(latencyUs * 1e3 + double(bytes) / bytesPerSecond * 1e9 + 0.5);
 }
 
 // Where a call issued at `now` starts on the wire: after the call before it
