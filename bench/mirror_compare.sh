@@ -29,12 +29,13 @@
 # 2. Full-screen delivery: an application redraws a 1024 x 768 window as
 #    fast as it can (a PutImage of a new picture and XSync per frame) for
 #    RAVIX_BENCH_DELIVERY_TIME seconds on each server, in
-#    RAVIX_BENCH_DELIVERY_ROUNDS rounds of turning order; medians. Frames reaching the
+#    RAVIX_BENCH_DELIVERY_ROUNDS rounds of turning order, each run paired
+#    with a run on the reference next to it; medians. Frames reaching the
 #    sink are its pixel bytes over the 3,145,728 of a 1024 x 768 x 32 frame,
 #    per second: delivery_fps_<server>; on the usb2 wire also over its limit
 #    of 53,248,000 / 3,145,728 = 16.93 frames/s: delivery_fill_<server>.
-#    The application's frame rate over its rate on the reference:
-#    app_fps_ratio_<server>.
+#    The application's frame rate over its rate on the reference in the
+#    run paired with it: app_fps_ratio_<server>.
 # 3. Latency: RAVIX_BENCH_LATENCY_SAMPLES times an 8 x 8 fill of a new
 #    colour and XSync, then the time until the pixel is in the dongle's
 #    scanned-out frame (the emulator's wait-pixel, which on the usb2 wire
@@ -47,8 +48,8 @@
 # (RAVIX_BENCH_SINK_CPU; by default the third-to-last), all at nice -10.
 # RAVIX_BENCH_DEFER_MS (default 5) is the deferred mode's time. Length:
 # RAVIX_BENCH_MIRROR_ROUNDS (default 5), RAVIX_BENCH_X11PERF_TIME (default
-# 1), RAVIX_BENCH_DELIVERY_TIME (default 4), RAVIX_BENCH_DELIVERY_ROUNDS
-# (default 3), RAVIX_BENCH_LATENCY_SAMPLES (default 40): about 11 minutes
+# 1), RAVIX_BENCH_DELIVERY_TIME (default 3), RAVIX_BENCH_DELIVERY_ROUNDS
+# (default 5), RAVIX_BENCH_LATENCY_SAMPLES (default 40): about 12 minutes
 # with the defaults. A server that cannot
 # start (x11vnc or the TigerVNC module not installed: scripts/install-deps.sh
 # bench) leaves its rows out and says so. Needs what bench/x11perf_compare.sh
@@ -61,8 +62,8 @@ tests="rect10 rect500 seg10 line500 ftext aa10text copywinwin10 copywinwin500 sc
 . "$repo/bench/x11perf_lib.sh"
 bench_options "$@"
 rounds="${RAVIX_BENCH_MIRROR_ROUNDS:-5}"
-delivery_seconds="${RAVIX_BENCH_DELIVERY_TIME:-4}"
-delivery_rounds="${RAVIX_BENCH_DELIVERY_ROUNDS:-3}"
+delivery_seconds="${RAVIX_BENCH_DELIVERY_TIME:-3}"
+delivery_rounds="${RAVIX_BENCH_DELIVERY_ROUNDS:-5}"
 latency_samples="${RAVIX_BENCH_LATENCY_SAMPLES:-40}"
 defer_ms="${RAVIX_BENCH_DEFER_MS:-5}"
 sink_cpu="${RAVIX_BENCH_SINK_CPU:-$((cpus > 2 ? cpus - 3 : 0))}"
@@ -232,8 +233,7 @@ fi
 # ---- 2. Full-screen delivery --------------------------------------------------
 # In DELIVERY_ROUNDS rounds of turning order; the sink is measured over the
 # application's run less its first and last half second. A row gives the
-# medians over the rounds, the application's ratio the median of its rate
-# over the reference's in the same round.
+# medians over the rounds.
 window="$(awk -v s="$delivery_seconds" 'BEGIN { print s - 1 }')"
 declare -A app=() app_ratios=() sink=() updates=() busy=()
 # deliver SERVER: one run; sets app[SERVER] and appends to sink, updates, busy.
@@ -263,15 +263,20 @@ deliver() {
   wait "$app_pid" || true
   app[$s]="$(sed -n 's/.*fps=\([0-9.]*\).*/\1/p' "$runs/$s/redraw.out")"
 }
+# The machine's speed for this memory-bound application drifts by a factor
+# of two within seconds when other work runs, so every server's run is
+# paired with a run on the reference right before or after it (turning
+# every round), and its ratio taken to that one.
 declare -A app_rates=()
 for ((round = 0; round < delivery_rounds; round++)); do
-  order="$servers"
-  [ $((round % 2)) -eq 1 ] && order="$(echo "$servers" | tr ' ' '\n' | tac | tr '\n' ' ')"
+  order="$mirrors"
+  [ $((round % 2)) -eq 1 ] && order="$(echo "$mirrors" | tr ' ' '\n' | tac | tr '\n' ' ')"
   for s in $order; do
-    deliver "$s"
-    [ -n "${app[$s]}" ] && app_rates[$s]="${app_rates[$s]:-} ${app[$s]}"
-  done
-  for s in $mirrors; do
+    if [ $((round % 2)) -eq 0 ]; then pair="reference $s"; else pair="$s reference"; fi
+    for p in $pair; do
+      deliver "$p"
+      [ -n "${app[$p]}" ] && app_rates[$p]="${app_rates[$p]:-} ${app[$p]}"
+    done
     [ -n "${app[$s]}" ] && [ -n "${app[reference]}" ] &&
       app_ratios[$s]="${app_ratios[$s]:-} $(awk -v a="${app[$s]}" -v b="${app[reference]}" 'BEGIN { printf "%.4f", a / b }')"
   done
