@@ -13,6 +13,24 @@ OsTimerPtr deferTimer;
 
 bool reportsMuted(const XserverDesktop* desktop) { return desktop->hooksMuted || desktop->grabActive; }
 
+// While changes wait for a deferred update, each report is merged into the
+// tracked area. A burst of small drawings would make that area a list of
+// many rectangles, and every further merge cost more; past this many it is
+// kept as its bounding box, which the dongle is sent anyway.
+constexpr int kPendingRectLimit = 64;
+
+void boundPendingArea(XserverDesktop* desktop) {
+    if (deferUpdateTime == 0) return;
+    Region& changed = desktop->server.tracker.changed;
+    if (RegionNumRects(&changed) <= kPendingRectLimit) return;
+    const Rect box = changed.boundingRect(&changed);
+    Region bounds;
+    RegionInitA(&bounds, box.x1, box.y1, box.x2, box.y2);
+    const ScopedRegion owned(bounds);
+    changed.clear(&changed);
+    changed.includeRegion(&changed, owned.get());
+}
+
 }  // namespace
 
 extern "C" {
@@ -25,6 +43,7 @@ void markChanged(XserverDesktop* desktop, RegionPtr region) {
     ScopedRegion changed;
     RegionSetFromServer(changed.get(), region);
     desktop->server.addChanged(&desktop->server, changed.get());
+    boundPendingArea(desktop);
     desktop->scheduleUpdate(desktop);
 }
 
@@ -34,6 +53,7 @@ void markCopied(XserverDesktop* desktop, RegionPtr region, int dx, int dy) {
     RegionSetFromServer(copied.get(), region);
     const Point delta{dx, dy};
     desktop->server.addCopied(&desktop->server, copied.get(), &delta);
+    boundPendingArea(desktop);
     desktop->scheduleUpdate(desktop);
 }
 

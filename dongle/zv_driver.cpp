@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dongle/zv_transport.h"
+#include "log/LineHandOff.h"
 #include "xsrv.h"
 
 extern "C" {
@@ -50,7 +51,7 @@ void detachKernelDrivers(zv_handle *handle) {
     char driver[128];
     memset(driver, 0, sizeof driver);
     if (usb_get_driver_np(handle->usb->udev, i, driver, sizeof driver - 1) != 0) continue;
-    xf86Msg(X_ERROR, "KVQ: %s: driver (%s) already attached to device\n", "zv_claim_device",
+    ravix::logLine("KVQ: %s: driver (%s) already attached to device\n", "zv_claim_device",
             driver);
     usb_detach_kernel_driver_np(handle->usb->udev, i);
   }
@@ -99,7 +100,7 @@ int findAndClaim(zv_handle *handle, const char *name) {
   if (!handle) return 0;
   const BusPosition dongle = firstDongle();
   if (!dongle.device) return 0;
-  xf86Msg(X_ERROR, "KVQ: %s: a dongle found at %d-%d\n", name, dongle.bus, dongle.dev);
+  ravix::logLine("KVQ: %s: a dongle found at %d-%d\n", name, dongle.bus, dongle.dev);
   usb_dev_handle *udev = usb_open(dongle.device);
   if (!udev) return 0;
   // A handle left open by an earlier attach that failed after its claim

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dongle/wire.h"
+#include "log/LineHandOff.h"
 #include "xsrv.h"
 
 extern "C" {
@@ -102,7 +103,7 @@ int usb_error_grab(void) {
   zv_last_error = nullptr;
   if (!text) return ZV_ERR_USB;
   zv_last_error = strdup(text);
-  xf86Msg(X_ERROR, "KVQ: %s: %s\n", "usb_error_grab", text);
+  ravix::logLine("KVQ: %s: %s\n", "usb_error_grab", text);
   return ZV_ERR_USB;
 }
 

@@ -6,6 +6,7 @@
 
 #include "desktop/XserverDesktop.h"
 #include "dongle/RavixDongle.h"
+#include "dongle/ravix_sender.h"
 #include "dongle/zv_driver.h"
 #include "hooks/HookRegion.h"
 #include "hooks/Unwrapped.h"
@@ -106,6 +107,8 @@ RVX_CLOSE_SCREEN_PROTO(ravixCloneCloseScreen) {
     ravix::undoXvHandOff(pScreen);
 
     XserverDesktop* desktop = rec->desktop;
+    // The sender thread ends first: nothing is on the wire after this.
+    ravix::stopSender(desktop->dongle);
     XserverDesktopFree(desktop);
     Xfree(rec);
     zv_handle* handle = desktop->dongle->handle;

@@ -7,6 +7,7 @@
 #include "dongle/zv_sleep.h"
 #include "dongle/zv_transfer.h"
 #include "dongle/zv_transport.h"
+#include "log/LineHandOff.h"
 #include "modes/zv_mode_lists.h"
 #include "modes/zv_mode_table.h"
 #include "modes/zv_timing_table.h"
@@ -43,9 +44,9 @@ struct ModeSequence {
     stopped = true;
     if (!what) return;
     if (address < 0)
-      xf86Msg(X_ERROR, "KVQ: %s: mode set stopped: %s did not reach the dongle\n", "zvVgaModeSetting_DDR", what);
+      ravix::logLine("KVQ: %s: mode set stopped: %s did not reach the dongle\n", "zvVgaModeSetting_DDR", what);
     else
-      xf86Msg(X_ERROR, "KVQ: %s: mode set stopped: %s 0x%04X did not reach the dongle\n", "zvVgaModeSetting_DDR",
+      ravix::logLine("KVQ: %s: mode set stopped: %s 0x%04X did not reach the dongle\n", "zvVgaModeSetting_DDR",
               what, unsigned(address));
   }
 
@@ -91,7 +92,7 @@ void zvVgaModeSetting_DDR(zv_device *device, unsigned index) {
     return;
   }
   if (!zvSetModeInfo(device, index)) {
-    xf86Msg(X_ERROR, "KVQ: %s SetModeInfo failed\n", "zvVgaModeSetting_DDR");
+    ravix::logLine("KVQ: %s SetModeInfo failed\n", "zvVgaModeSetting_DDR");
     device->mode_set_status = ZV_MODE_SET_IMPOSSIBLE;
     return;
   }
@@ -135,7 +136,7 @@ void zvVgaModeSetting_DDR(zv_device *device, unsigned index) {
   int length = modes::putFormatList(list, device->mode_width, device->mode_height,
                                     device->pixel_format);
   // The format list has a line of its own that says where the sequence stopped.
-  if (!seq.send(list, length, nullptr)) xf86Msg(X_ERROR, "KVQ: %s: format phase error\n", "zvVgaModeSetting_DDR");
+  if (!seq.send(list, length, nullptr)) ravix::logLine("KVQ: %s: format phase error\n", "zvVgaModeSetting_DDR");
 
   // 8-bit frames are shown through the palette.
   seq.write(0xFC32, device->pixel_format == 5 ? 0x02 : 0x00);
