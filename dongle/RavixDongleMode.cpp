@@ -35,12 +35,11 @@ int Zorvek_ReInit(RavixDongle* dongle, XserverDesktop* desktop) {
     dongle->modeIndex = RAVIX_GetModeID(dongle, mode->HDisplay, mode->VDisplay, depthIndex);
     xf86Msg(X_ERROR, "%s: ravix dongle mode index: %d\n", kWho, dongle->modeIndex);
     const bool deferred = ravix::sendsFromThread(dongle);
-    const uint32_t started = GetTimeInMillis();
     if (dongle->modeIndex == ravix::kNoMode) {
         xf86Msg(X_ERROR, "%s: found no proper mode\n", kWho);
         dongle->unavailable = 1;
         if (deferred)
-            ravix::submitModeSet(dongle, ravix::kNoMode, kWho, started);
+            ravix::submitModeSet(dongle, ravix::kNoMode, kWho);
         else
             ravix::closeHandle(dongle);
         return 0;
@@ -49,12 +48,13 @@ int Zorvek_ReInit(RavixDongle* dongle, XserverDesktop* desktop) {
     // The sender thread sets the mode after what it has on the wire; the
     // X thread learns the outcome from it.
     if (deferred) {
-        ravix::submitModeSet(dongle, dongle->modeIndex, kWho, started);
+        ravix::submitModeSet(dongle, dongle->modeIndex, kWho);
         return 0;
     }
     // An attached dongle that does not take the new mode is lost as by a
     // failed transfer; one that is away is looked for again as before.
     const bool attached = !dongle->unavailable;
+    const uint32_t started = GetTimeInMillis();
     if (!ravix::setModeOrGiveUp(dongle, kWho) && attached)
         ravix::noteFailureSince(dongle, ravix::AttachFailure::Lost, started);
     return 0;

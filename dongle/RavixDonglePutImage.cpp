@@ -147,7 +147,7 @@ extern "C" int PutImage(RavixDongle* dongle, ScrnInfoPtr pScrn, short, short, sh
         if (!attached)
             RAVIX_LOG_REPEATING("%s: xv ioctl error\n", kWho);
         else
-            ravix::submitOverlay(dongle, command, bytes, started);
+            ravix::submitOverlay(dongle, command, bytes);
         return Success;
     }
     if (!ravix::handleOpen(dongle) || zv_ioctl(dongle->handle, 0, &command) != 0) {

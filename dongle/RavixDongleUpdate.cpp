@@ -64,7 +64,7 @@ bool reattach(RavixDongle* dongle) {
         probe = true;
     }
     if (deferred) {
-        ravix::submitReattach(dongle, probe, started);
+        ravix::submitReattach(dongle, probe);
         return false;
     }
     if (probe) {

@@ -65,7 +65,6 @@ struct Job {
     const char* who;        // ModeSet
     unsigned pauseSeconds;  // Pause
     SenderPause pause;      // Pause: the caller's, or null to wait
-    uint32_t startedAt;     // server time when it was handed over
     // What it did.
     Outcome outcome;
     bool deviceSetChanged;  // Reattach with probe
@@ -257,6 +256,13 @@ StagingBuffer* freeUpdateBuffer(Sender* s) {
     return nullptr;
 }
 
+// A failure the sender met blocked no one: the next attempt waits only the
+// back-off's step.
+void noteFailureNow(RavixDongle* dongle, AttachFailure reason) {
+    const uint32_t now = GetTimeInMillis();
+    noteFailure(dongle->backoff, reason, now, now);
+}
+
 // What one job did, as the X thread keeps it: availability and back-off
 // follow the dongle's fate, and buffers come back.
 void takeBack(RavixDongle* dongle, Sender* s, const Job& job) {
@@ -267,12 +273,12 @@ void takeBack(RavixDongle* dongle, Sender* s, const Job& job) {
         case JobKind::Overlay:
             if (job.outcome == Outcome::Lost && !dongle->unavailable) {
                 dongle->unavailable = 1;
-                noteFailureSince(dongle, AttachFailure::Lost, job.startedAt);
+                noteFailureNow(dongle, AttachFailure::Lost);
             }
             break;
         case JobKind::Reattach:
             s->reattachOut = false;
-            if (job.deviceSetChanged) noteDeviceSetChanged(dongle->backoff, job.startedAt);
+            if (job.deviceSetChanged) noteDeviceSetChanged(dongle->backoff, GetTimeInMillis());
             if (job.outcome == Outcome::NoChange) break;
             s->unsettable = job.unsettable;
             if (job.outcome == Outcome::Attached) {
@@ -281,16 +287,15 @@ void takeBack(RavixDongle* dongle, Sender* s, const Job& job) {
                 s->wholePictureDue = true;
             } else {
                 dongle->unavailable = 1;
-                noteFailureSince(dongle,
-                                 job.outcome == Outcome::NotFound ? AttachFailure::NotFound : AttachFailure::ModeNotSet,
-                                 job.startedAt);
+                noteFailureNow(dongle,
+                               job.outcome == Outcome::NotFound ? AttachFailure::NotFound : AttachFailure::ModeNotSet);
             }
             break;
         case JobKind::ModeSet:
             s->unsettable = job.unsettable;
             if (job.outcome == Outcome::ModeNotSet) {
                 dongle->unavailable = 1;
-                if (job.attachedAtStart) noteFailureSince(dongle, AttachFailure::Lost, job.startedAt);
+                if (job.attachedAtStart) noteFailureNow(dongle, AttachFailure::Lost);
             }
             break;
         case JobKind::Pause: break;
@@ -453,7 +458,6 @@ StagedUpdate::~StagedUpdate() {
     Job job{};
     job.kind = JobKind::Update;
     job.buffer = b;
-    job.startedAt = GetTimeInMillis();
     submit(s, job);
 }
 
@@ -482,20 +486,19 @@ void stageTransfer(RavixDongle* dongle, const zv_command& command, const char* w
     b->size = b->reserved + kRecordSize + aligned(t->dataBytes);
 }
 
-void submitReattach(RavixDongle* dongle, bool probe, uint32_t startedAt) {
+void submitReattach(RavixDongle* dongle, bool probe) {
     Sender* s = dongle->sender;
     if (s->reattachOut) return;
     Job job{};
     job.kind = JobKind::Reattach;
     job.modeIndex = dongle->modeIndex;
     job.probe = probe;
-    job.startedAt = startedAt;
     s->reattachOut = submit(s, job);
 }
 
 bool reattachOut(const RavixDongle* dongle) { return dongle->sender->reattachOut; }
 
-void submitModeSet(RavixDongle* dongle, uint8_t modeIndex, const char* who, uint32_t startedAt) {
+void submitModeSet(RavixDongle* dongle, uint8_t modeIndex, const char* who) {
     Sender* s = dongle->sender;
     // What waits was made for the mode before: dropped, buffers back.
     pthread_mutex_lock(&s->lock);
@@ -517,7 +520,6 @@ void submitModeSet(RavixDongle* dongle, uint8_t modeIndex, const char* who, uint
     job.modeIndex = modeIndex;
     job.who = who;
     job.attachedAtStart = !dongle->unavailable;
-    job.startedAt = startedAt;
     if (!submit(s, job)) {
         ravix::logLine("%s: the sender thread has no room, the mode is not set\n", who);
         dongle->unavailable = 1;
@@ -529,11 +531,10 @@ void submitPause(RavixDongle* dongle, unsigned seconds, SenderPause pause) {
     job.kind = JobKind::Pause;
     job.pauseSeconds = seconds;
     job.pause = pause;
-    job.startedAt = GetTimeInMillis();
     submit(dongle->sender, job);
 }
 
-bool submitOverlay(RavixDongle* dongle, const zv_command& command, size_t bytes, uint32_t startedAt) {
+bool submitOverlay(RavixDongle* dongle, const zv_command& command, size_t bytes) {
     Sender* s = dongle->sender;
     StagingBuffer& b = s->picture;
     if (b.out) return false;
@@ -554,11 +555,15 @@ bool submitOverlay(RavixDongle* dongle, const zv_command& command, size_t bytes,
     Job job{};
     job.kind = JobKind::Overlay;
     job.buffer = &b;
-    job.startedAt = startedAt;
     return submit(s, job);
 }
 
 bool modeSeenUnsettable(const RavixDongle* dongle) { return dongle->sender->unsettable; }
+
+bool senderSettled(const RavixDongle* dongle) {
+    const Sender* s = dongle->sender;
+    return !s || (s->out == 0 && !s->updateWanted && !s->wholePictureDue);
+}
 
 bool waitForSenderIdle(RavixDongle* dongle, unsigned timeoutMs) {
     Sender* s = dongle->sender;

@@ -18,7 +18,8 @@
 // object, the back-off of re-attach attempts included, and learns what the
 // jobs did (a dongle lost or attached, a mode not set) from a timer of its
 // own while jobs are out. The sender's log lines are written by the X
-// thread as well (log/LineHandOff.h).
+// thread as well (log/LineHandOff.h). A failure the sender met blocked no
+// one: the back-off takes it as a failure of no length.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -90,25 +91,28 @@ void stageTransfer(RavixDongle* dongle, const zv_command& command, const char* w
 // wire; what it did comes back with takeSenderNews.
 // Finds the dongle again and sets modeIndex; with probe only when the USB
 // device set changed since it was last looked at.
-void submitReattach(RavixDongle* dongle, bool probe, uint32_t startedAt);
+void submitReattach(RavixDongle* dongle, bool probe);
 // True while a re-attach is out.
 bool reattachOut(const RavixDongle* dongle);
 // Sets modeIndex; kNoMode only closes the handle. who names the caller in
 // the mode set's lines. Updates and pictures not yet begun are dropped:
 // they were made for the mode before.
-void submitModeSet(RavixDongle* dongle, uint8_t modeIndex, const char* who, uint32_t startedAt);
+void submitModeSet(RavixDongle* dongle, uint8_t modeIndex, const char* who);
 // The dongle settles after a mode change: nothing else goes out meanwhile.
 // pause: the caller's own pause function, or null to wait seconds.
 void submitPause(RavixDongle* dongle, unsigned seconds, SenderPause pause);
 // An Xv picture: command's data (bytes of them) are copied. False when the
 // picture before is still out: this one is dropped.
-bool submitOverlay(RavixDongle* dongle, const zv_command& command, size_t bytes, uint32_t startedAt);
+bool submitOverlay(RavixDongle* dongle, const zv_command& command, size_t bytes);
 
 // True when the last mode set or attach found the mode impossible to set.
 bool modeSeenUnsettable(const RavixDongle* dongle);
 
-// For tests and shutdown: waits until no job waits or runs, up to
-// timeoutMs of real time; true when the sender is idle.
+// For tests: waits until no job waits or runs, up to timeoutMs of real
+// time; true when the sender is idle.
 bool waitForSenderIdle(RavixDongle* dongle, unsigned timeoutMs);
+// True when every job was taken back and no update waits for a buffer or
+// for the whole picture: nothing more goes out unless something changes.
+bool senderSettled(const RavixDongle* dongle);
 
 }  // namespace ravix
