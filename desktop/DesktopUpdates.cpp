@@ -2,6 +2,7 @@
 // From a reported change to an update: the drawing hooks' reports go to the
 // update server, which is asked to send at once or after the deferral.
 #include "desktop/XserverDesktop.h"
+#include "dongle/ravix_sender.h"
 #include "log/RepeatingLine.h"
 #include "region/RegionHelper.h"
 #include "xsrv.h"
@@ -74,12 +75,31 @@ CARD32 deferredUpdateTimerCallback(OsTimerPtr, CARD32, pointer arg) {
     XserverDesktop* desktop = static_cast<XserverDesktop*>(arg);
     RAVIX_LOG_REPEATING("%s\n", "deferredUpdateTimerCallback");
     desktop->timerPending = false;
-    return desktop->server.sendUpdates(&desktop->server);
+    return ravix::sendPendingUpdates(desktop);
 }
 
 }  // extern "C"
 
 namespace ravix {
+
+// With a sender thread the update is staged whole and handed to it; while
+// both staging buffers are out the changes stay tracked for the next one.
+// What the sender's jobs did is taken in first: a dongle attached again
+// gets the whole desktop, read anew, with the cursor over it.
+uint32_t sendPendingUpdates(XserverDesktop* desktop) {
+    VNCServerST& server = desktop->server;
+    RavixDongle* dongle = desktop->dongle;
+    if (!sendsFromThread(dongle)) return server.sendUpdates(&server);
+    takeSenderNews(dongle);
+    if (takeWholePictureDue(dongle)) {
+        Region whole;
+        RegionInitA(&whole, 0, 0, desktop->frame.width, desktop->frame.height);
+        const ScopedRegion owned(whole);
+        server.addChanged(&server, owned.get());
+    }
+    const StagedUpdate update(dongle);
+    return update.open() ? server.sendUpdates(&server) : 0;
+}
 
 void cancelDeferredUpdate(XserverDesktop* desktop) {
     if (deferTimer) TimerFree(deferTimer);

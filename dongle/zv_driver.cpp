@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dongle/zv_log.h"
 #include "dongle/zv_transport.h"
-#include "log/LineHandOff.h"
-#include "xsrv.h"
 
 extern "C" {
 zv_handle *zv_devices = nullptr;
@@ -51,7 +50,7 @@ void detachKernelDrivers(zv_handle *handle) {
     char driver[128];
     memset(driver, 0, sizeof driver);
     if (usb_get_driver_np(handle->usb->udev, i, driver, sizeof driver - 1) != 0) continue;
-    ravix::logLine("KVQ: %s: driver (%s) already attached to device\n", "zv_claim_device",
+    zv_log(ZV_LOG_ERROR, "KVQ: %s: driver (%s) already attached to device\n", "zv_claim_device",
             driver);
     usb_detach_kernel_driver_np(handle->usb->udev, i);
   }
@@ -100,7 +99,7 @@ int findAndClaim(zv_handle *handle, const char *name) {
   if (!handle) return 0;
   const BusPosition dongle = firstDongle();
   if (!dongle.device) return 0;
-  ravix::logLine("KVQ: %s: a dongle found at %d-%d\n", name, dongle.bus, dongle.dev);
+  zv_log(ZV_LOG_ERROR, "KVQ: %s: a dongle found at %d-%d\n", name, dongle.bus, dongle.dev);
   usb_dev_handle *udev = usb_open(dongle.device);
   if (!udev) return 0;
   // A handle left open by an earlier attach that failed after its claim

@@ -5,12 +5,11 @@
 #include <cstring>
 
 #include "dongle/wire.h"
+#include "dongle/zv_log.h"
 #include "dongle/zv_sleep.h"
 #include "dongle/zv_transfer.h"
 #include "dongle/zv_transport.h"
-#include "log/LineHandOff.h"
 #include "modes/zv_modes.h"
-#include "xsrv.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ constexpr unsigned kOverlayOffPauseUs = 100000;
 // not completely programmed is a failure, so the caller does not go on
 // sending pictures laid out for it.
 int setMode(zv_device *device, const zv_command &c) {
-  ravix::logLine("KVQ: %s\n", "zv_handle_command");
+  zv_log(ZV_LOG_ERROR, "KVQ: %s\n", "zv_handle_command");
   zvVgaModeSetting_DDR(device, unsigned(c.word1));
   return device->mode_set_status == ZV_MODE_SET_DONE ? 0 : -1;
 }

@@ -4,9 +4,8 @@
 #include <cstdlib>
 
 #include "dongle/wire.h"
+#include "dongle/zv_log.h"
 #include "dongle/zv_transport.h"
-#include "log/LineHandOff.h"
-#include "xsrv.h"
 
 namespace {
 
@@ -180,12 +179,12 @@ int zvDoOverlay(zv_device *device) {
                                device->req_scale_x, device->req_scale_y, device->req_format,
                                length);
   if (rc != 0) {
-    ravix::logLine("KVQ: %s: overlay command phase error\n", "zvDoOverlay");
+    zv_log(ZV_LOG_ERROR, "KVQ: %s: overlay command phase error\n", "zvDoOverlay");
     return rc;
   }
   rc = sendPieces(device, static_cast<const uint8_t *>(device->req_data), length);
   if (rc != 0) {
-    ravix::logLine("KVQ: %s: overlay data phase error\n", "zvDoOverlay");
+    zv_log(ZV_LOG_ERROR, "KVQ: %s: overlay data phase error\n", "zvDoOverlay");
     return rc;
   }
   rc = zvZorvek_VGA_Overlay_Cmd(device, start / 4, uint16_t(x),
@@ -193,7 +192,7 @@ int zvDoOverlay(zv_device *device) {
                                 uint16_t(y + device->req_dst_height - 1), nullptr, key,
                                 device->overlay_toggle);
   if (rc != 0) {
-    ravix::logLine("KVQ: %s: overlay command phase 2 error\n", "zvDoOverlay");
+    zv_log(ZV_LOG_ERROR, "KVQ: %s: overlay command phase 2 error\n", "zvDoOverlay");
     return rc;
   }
   device->overlay_toggle ^= 1;

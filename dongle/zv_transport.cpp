@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "dongle/wire.h"
-#include "log/LineHandOff.h"
-#include "xsrv.h"
+#include "dongle/zv_log.h"
 
 extern "C" {
 int usberr = 0;
@@ -103,7 +102,7 @@ int usb_error_grab(void) {
   zv_last_error = nullptr;
   if (!text) return ZV_ERR_USB;
   zv_last_error = strdup(text);
-  ravix::logLine("KVQ: %s: %s\n", "usb_error_grab", text);
+  zv_log(ZV_LOG_ERROR, "KVQ: %s: %s\n", "usb_error_grab", text);
   return ZV_ERR_USB;
 }
 

@@ -4,14 +4,13 @@
 #include <algorithm>
 
 #include "dongle/wire.h"
+#include "dongle/zv_log.h"
 #include "dongle/zv_sleep.h"
 #include "dongle/zv_transfer.h"
 #include "dongle/zv_transport.h"
-#include "log/LineHandOff.h"
 #include "modes/zv_mode_lists.h"
 #include "modes/zv_mode_table.h"
 #include "modes/zv_timing_table.h"
-#include "xsrv.h"
 
 namespace {
 
@@ -44,10 +43,10 @@ struct ModeSequence {
     stopped = true;
     if (!what) return;
     if (address < 0)
-      ravix::logLine("KVQ: %s: mode set stopped: %s did not reach the dongle\n", "zvVgaModeSetting_DDR", what);
+      zv_log(ZV_LOG_ERROR, "KVQ: %s: mode set stopped: %s did not reach the dongle\n", "zvVgaModeSetting_DDR", what);
     else
-      ravix::logLine("KVQ: %s: mode set stopped: %s 0x%04X did not reach the dongle\n", "zvVgaModeSetting_DDR",
-              what, unsigned(address));
+      zv_log(ZV_LOG_ERROR, "KVQ: %s: mode set stopped: %s 0x%04X did not reach the dongle\n", "zvVgaModeSetting_DDR",
+             what, unsigned(address));
   }
 
   // An unanswered PLL status counts as "not running", so the reset pulse
@@ -92,7 +91,7 @@ void zvVgaModeSetting_DDR(zv_device *device, unsigned index) {
     return;
   }
   if (!zvSetModeInfo(device, index)) {
-    ravix::logLine("KVQ: %s SetModeInfo failed\n", "zvVgaModeSetting_DDR");
+    zv_log(ZV_LOG_ERROR, "KVQ: %s SetModeInfo failed\n", "zvVgaModeSetting_DDR");
     device->mode_set_status = ZV_MODE_SET_IMPOSSIBLE;
     return;
   }
@@ -136,7 +135,7 @@ void zvVgaModeSetting_DDR(zv_device *device, unsigned index) {
   int length = modes::putFormatList(list, device->mode_width, device->mode_height,
                                     device->pixel_format);
   // The format list has a line of its own that says where the sequence stopped.
-  if (!seq.send(list, length, nullptr)) ravix::logLine("KVQ: %s: format phase error\n", "zvVgaModeSetting_DDR");
+  if (!seq.send(list, length, nullptr)) zv_log(ZV_LOG_ERROR, "KVQ: %s: format phase error\n", "zvVgaModeSetting_DDR");
 
   // 8-bit frames are shown through the palette.
   seq.write(0xFC32, device->pixel_format == 5 ? 0x02 : 0x00);

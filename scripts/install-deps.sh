@@ -16,7 +16,8 @@
 #   asan     test (the sanitizers come with the compiler)
 #   i386     build, the i386 architecture, the multilib compiler and :i386 libraries
 #   fuzz     build, clang and its fuzzing runtime
-#   bench    xorg and Google Benchmark
+#   bench    xorg, Google Benchmark, and the peers of the mirror comparison: the
+#            TigerVNC Xorg module and x11vnc (bench/mirror_compare.sh)
 #   package  the Debian packaging tools, lintian, man, and xorg for the load test
 #   lint     shellcheck
 #   ci       every target, and tshark (the capture test reads pcap files with it)
@@ -47,10 +48,10 @@ packages_of() {
       # libusb-dev does not co-install with its 64-bit self; its runtime library
       # does, and the header is shared (cmake/i386-pkgconfig/libusb.pc).
       echo g++-multilib libusb-0.1-4:i386 libx11-dev:i386 libpixman-1-dev:i386
-      echo libpng-dev:i386 libgtest-dev:i386 libgmock-dev:i386
+      echo libpng-dev:i386 libxrender-dev:i386 libgtest-dev:i386 libgmock-dev:i386
       ;;
     fuzz) build_packages; echo clang libclang-rt-14-dev ;;
-    bench) packages_of xorg; echo libbenchmark-dev ;;
+    bench) packages_of xorg; echo libbenchmark-dev tigervnc-xorg-extension x11vnc ;;
     package)
       packages_of demo
       echo debhelper dpkg-dev lintian man-db git

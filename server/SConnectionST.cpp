@@ -6,7 +6,6 @@
 #include <ctime>
 
 #include "desktop/XserverDesktop.h"
-#include "dongle/ravix_sender.h"
 #include "server/VNCServerST.h"
 
 extern "C" {
@@ -45,27 +44,7 @@ void writeDongleUpdate(SConnectionST* c) {
     }
 }
 
-// With a sender thread the update is staged whole and handed to it; with
-// both staging buffers out the changes stay tracked for the next one. What
-// the sender's jobs did is taken in first: a dongle attached again gets
-// the whole desktop, read anew, with the cursor over it.
-void requestUpdate(SConnectionST* c) {
-    VNCServerST* s = c->server;
-    RavixDongle* dongle = s->desktop->dongle;
-    if (!ravix::sendsFromThread(dongle)) {
-        c->writeDongleUpdate(c);
-        return;
-    }
-    ravix::takeSenderNews(dongle);
-    if (ravix::takeWholePictureDue(dongle)) {
-        const FullFramePixelBuffer& frame = s->desktop->frame;
-        ScopedRegion whole;
-        RegionInitA(whole.get(), 0, 0, frame.width, frame.height);
-        s->addChanged(s, whole.get());
-    }
-    const ravix::StagedUpdate update(dongle);
-    if (update.open()) c->writeDongleUpdate(c);
-}
+void requestUpdate(SConnectionST* c) { c->writeDongleUpdate(c); }
 
 bool renderedCursorWanted(const SConnectionST* c) {
     const Point pos = c->server->cursorPos;

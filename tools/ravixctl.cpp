@@ -13,6 +13,7 @@
 
 #include "dongle/zv_driver.h"
 #include "dongle/zv_ioctl.h"
+#include "dongle/zv_log.h"
 #include "dongle/zv_transport.h"
 #include "modes/zv_mode_table.h"
 #include "modes/zv_timing_table.h"
@@ -20,7 +21,6 @@
 #include "tools/edid.h"
 #include "tools/pattern.h"
 #include "tools/usb_diagnosis.h"
-#include "xsrv.h"
 
 #if RAVIXCTL_EMULATED
 #include "emu/Emulator.h"
@@ -416,9 +416,9 @@ int runEmulated(char** argv) {
 
 }  // namespace
 
-// The driver logs through the X server's log; here it is kept for the
-// program's messages and shown with -v.
-extern "C" void xf86Msg(MessageType, const char* format, ...) {
+// The driver's log: kept for the program's messages, and shown on standard
+// error with -v.
+extern "C" void zv_log(zv_log_level, const char* format, ...) {
   char text[1024];
   va_list ap;
   va_start(ap, format);

@@ -251,6 +251,7 @@ void setWire(const Wire& w) {
   Guard g(s.lock);
   s.wire = w;
   if (s.wire.bytesPerSecond <= 0) s.wire.bytesPerSecond = kBulkBytesPerSecond;
+  s.wireClock = WireClock{};
 }
 
 Wire wire() {
@@ -269,6 +270,12 @@ void resetWireTime() {
   State& s = state();
   Guard g(s.lock);
   s.wireTimeNs = 0;
+}
+
+Traffic traffic() {
+  State& s = state();
+  Guard g(s.lock);
+  return s.traffic;
 }
 
 }  // namespace emu

@@ -139,6 +139,8 @@ void resetState(State& s) {
   s.pcap.close();
   s.wire = Wire{};
   s.wireTimeNs = 0;
+  s.wireClock = WireClock{};
+  s.traffic = Traffic{};
   s.lastErrno = 0;
   s.lastErrorText = "No error";
 }

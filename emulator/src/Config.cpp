@@ -9,6 +9,7 @@
 //            unplug | timeout | error=ERR, then :ep=N :calls=N :bytes=N :sticky
 //            each optionally followed by @ID (device id, 1 = first plugged)
 //   wire:    a comma list of timed | sleep | null | rate=BYTES_PER_SECOND | timeout-scale=F
+//            | usb2 | latency-us=N (the usb2 wire's per-call latency; needs usb2)
 //   ERR:     a number (the sign does not matter) or a name such as EIO, EPIPE
 #include <cerrno>
 #include <cstdlib>
@@ -184,19 +185,27 @@ bool applyFaults(State& s, const std::string& text, std::string* error) {
 
 bool applyWire(State& s, const std::string& text, std::string* error) {
   Wire w;
+  bool latencyGiven = false;
   for (const std::string& item : split(text, ',')) {
-    uint64_t rate;
+    uint64_t number;
     double scale;
     if (item == "timed") w.timed = true;
     else if (item == "sleep") w.timed = w.sleep = true;
     else if (item == "null") w.nullSink = true;
-    else if (item.rfind("rate=", 0) == 0 && parseNumber(item.substr(5), 10, &rate) && rate > 0)
-      w.bytesPerSecond = double(rate);
+    else if (item == "usb2") w.usb2 = true;
+    else if (item.rfind("rate=", 0) == 0 && parseNumber(item.substr(5), 10, &number) && number > 0)
+      w.bytesPerSecond = double(number);
     else if (item.rfind("timeout-scale=", 0) == 0 && parseScale(item.substr(14), &scale))
       w.timeoutScale = scale;
-    else return failWith(error, "bad wire setting '" + item + "'");
+    else if (item.rfind("latency-us=", 0) == 0 && parseNumber(item.substr(11), 10, &number) &&
+             number <= 1000000) {
+      w.callLatencyUs = double(number);
+      latencyGiven = true;
+    } else return failWith(error, "bad wire setting '" + item + "'");
   }
+  if (latencyGiven && !w.usb2) return failWith(error, "latency-us is a setting of the usb2 wire");
   s.wire = w;
+  s.wireClock = WireClock{};
   return true;
 }
 

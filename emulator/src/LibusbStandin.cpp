@@ -74,8 +74,10 @@ uint64_t wireNs(const Wire& w, size_t bytes) {
   return uint64_t(double(packets) * 512.0 / w.bytesPerSecond * 1e9);
 }
 
+// One bulk call under the lock. What the caller must wait afterwards: until
+// `deadlineNs` on the usb2 wire, then `sleepNs`.
 int bulkLocked(State& s, usb_dev_handle* h, uint8_t ep, bool in, uint8_t* buffer, int size, int timeoutMs,
-               uint64_t* sleepNs) {
+               uint64_t* deadlineNs, uint64_t* sleepNs) {
   if (!known(s, h) || size < 0 || (!buffer && size > 0)) return fail(s, -EINVAL);
   Slot* slot = liveSlot(s, h);
   int result;
@@ -104,7 +106,13 @@ int bulkLocked(State& s, usb_dev_handle* h, uint8_t ep, bool in, uint8_t* buffer
     } else {
       result = in ? int(moved) : size;
     }
-    if (s.wire.timed) {
+    ++s.traffic.calls;
+    s.traffic.bytes += moved;
+    if (s.wire.usb2) {
+      uint64_t ns = usb2CallNs(s.wire.callLatencyUs, moved, s.wire.bytesPerSecond);
+      s.wireTimeNs += ns;
+      *deadlineNs = startWireCall(s.wireClock, monotonicNs(), ns);
+    } else if (s.wire.timed) {
       uint64_t ns = wireNs(s.wire, moved);
       s.wireTimeNs += ns;
       if (s.wire.sleep) *sleepNs = ns;
@@ -119,11 +127,17 @@ int bulkLocked(State& s, usb_dev_handle* h, uint8_t ep, bool in, uint8_t* buffer
 
 int bulk(usb_dev_handle* h, uint8_t ep, bool in, uint8_t* buffer, int size, int timeoutMs) {
   State& s = state();
-  uint64_t sleepNs = 0;
+  uint64_t deadlineNs = 0, sleepNs = 0;
   int result;
   {
     Guard g(s.lock);
-    result = bulkLocked(s, h, ep, in, buffer, size, timeoutMs, &sleepNs);
+    result = bulkLocked(s, h, ep, in, buffer, size, timeoutMs, &deadlineNs, &sleepNs);
+  }
+  if (deadlineNs) {
+    sleepUntil(deadlineNs);
+    uint64_t woke = monotonicNs();
+    Guard g(s.lock);
+    wireCallReturned(s.wireClock, deadlineNs, woke);
   }
   if (sleepNs) {
     timespec t{time_t(sleepNs / 1000000000u), long(sleepNs % 1000000000u)};

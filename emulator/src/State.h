@@ -96,6 +96,8 @@ struct State {
 
   Wire wire;
   uint64_t wireTimeNs = 0;
+  WireClock wireClock;  // the usb2 wire's deadlines
+  Traffic traffic;
 
   bool environmentStarted = false;  // file, socket and exit effects, at the first usb_init
 };
@@ -124,6 +126,10 @@ void setError(State& s, int negativeErrno);
 
 // Drops the oldest log records until the log fits its budget.
 void trimLog(State& s);
+
+// CLOCK_MONOTONIC in nanoseconds, and a sleep to such a time.
+uint64_t monotonicNs();
+void sleepUntil(uint64_t deadlineNs);
 
 // Text syntax of devices, faults and wire settings (environment and control).
 bool applyDevices(State& s, const std::string& text, std::string* error);

@@ -74,6 +74,17 @@ TEST_F(ConfigTest, AcceptedSettings) {
          EXPECT_TRUE(emu::wire().nullSink);
          usb_close(h);
        }},
+      {"1", "", "usb2",
+       [] {
+         EXPECT_TRUE(emu::wire().usb2);
+         EXPECT_EQ(emu::wire().callLatencyUs, emu::kUsb2CallLatencyUs);
+         EXPECT_EQ(emu::wire().bytesPerSecond, emu::kBulkBytesPerSecond);
+       }},
+      {"1", "", "usb2,latency-us=40,rate=1000000",
+       [] {
+         EXPECT_EQ(emu::wire().callLatencyUs, 40.0);
+         EXPECT_EQ(emu::wire().bytesPerSecond, 1000000.0);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.devices) + " | " + c.faults + " | " + c.wire);
@@ -96,6 +107,9 @@ TEST_F(ConfigTest, RefusedSettingsSayWhy) {
       {"1", "", "fast", "fast"},
       {"1", "", "timeout-scale=2", "timeout-scale=2"},
       {"1", "", "timeout-scale=soon", "timeout-scale=soon"},
+      {"1", "", "latency-us=40", "usb2"},
+      {"1", "", "usb2,latency-us=-1", "latency-us=-1"},
+      {"1", "", "usb2,latency-us=", "latency-us="},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "emu/Image.h"
+#include "emu/WireClock.h"
 
 namespace emu {
 
@@ -157,6 +158,10 @@ struct Fault {
 // Wire model. By default transfers take no time. `timed` accounts virtual wire
 // time per transfer (whole 512-byte packets at bytesPerSecond); `sleep` also
 // really sleeps that long; `nullSink` accepts endpoint 2 data without decoding.
+// `usb2` is the realistic wire (emu/WireClock.h): every call costs
+// callLatencyUs plus its bytes at bytesPerSecond, accounted, and returns at
+// the absolute deadline of the running wire clock (timed and sleep are then
+// not looked at).
 // A call that times out (a Timeout fault, a read with nothing to answer)
 // returns at once unless timeoutScale is set: it then first waits its time-out
 // argument times timeoutScale (0.01: a 10 s time-out waits 100 ms).
@@ -166,6 +171,15 @@ struct Wire {
   bool nullSink = false;
   double bytesPerSecond = kBulkBytesPerSecond;
   double timeoutScale = 0;
+  bool usb2 = false;
+  double callLatencyUs = kUsb2CallLatencyUs;
+};
+
+// Bulk calls that reached a dongle (on a claimed handle) since the emulator
+// started or was reset, and the bytes they moved, both directions.
+struct Traffic {
+  uint64_t calls = 0;
+  uint64_t bytes = 0;
 };
 
 enum class Direction { Out, In };
@@ -210,8 +224,9 @@ void stopPcap();  // flushes and closes
 // ---- Wire model -----------------------------------------------------------
 void setWire(const Wire& wire);
 Wire wire();
-uint64_t wireTimeNs();  // virtual time accumulated while timed
+uint64_t wireTimeNs();  // virtual time accumulated while timed (or on the usb2 wire)
 void resetWireTime();
+Traffic traffic();
 
 // ---- Environment ------------------------------------------------------------
 // What the stand-in does by itself at load: RAVIX_EMU_DEVICES, RAVIX_EMU_FAULTS,
