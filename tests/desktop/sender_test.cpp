@@ -14,6 +14,7 @@
 
 #include "dongle/ravix_sender.h"
 #include "tests/desktop/MirrorFixture.h"
+#include "tests/desktop/SenderSettle.h"
 
 namespace {
 
@@ -98,16 +99,7 @@ protected:
         ASSERT_TRUE(ravix::sendsFromThread(dongle));
     }
 
-    // Runs the server's loop on its clock until the deferred mode has sent
-    // everything there is and the X thread took in what the sender did.
-    void settle() {
-        for (int pass = 0; pass < 20000; ++pass) {
-            ASSERT_TRUE(ravix::waitForSenderIdle(dongle, 60000)) << "the sender thread is stuck";
-            if (!desktop->timerPending && ravix::senderSettled(dongle)) return;
-            x15host::runStep(1);
-        }
-        FAIL() << "the deferred mode did not settle";
-    }
+    void settle() { settleDeferred(desktop, dongle); }
 
     void hold() {
         ravix::submitPause(dongle, 0, holdUntilReleased);
