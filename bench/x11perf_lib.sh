@@ -42,7 +42,9 @@ skip() {
 }
 
 # Root, Xorg, x11perf and the SDK, and the module, the emulator and its
-# control tool built for Xorg in xorg_build; skips otherwise.
+# control tool built for Xorg in xorg_build, with the further build targets
+# given; skips otherwise.
+# shellcheck disable=SC2120  # the further targets are optional
 prepare_xorg_bench() {
   [ "$(id -u)" -eq 0 ] || skip "Xorg with the dummy driver needs root"
   command -v Xorg >/dev/null || skip "Xorg is not installed"
@@ -50,7 +52,7 @@ prepare_xorg_bench() {
   pkg-config --exists xorg-server || skip "the Xorg SDK is not installed (package xserver-xorg-dev)"
   echo "$tag: building the module for Xorg in $xorg_build"
   if ! { cmake -S "$repo" -B "$xorg_build" -DRAVIX_PLATFORM=xorg -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
-         cmake --build "$xorg_build" -j"$(nproc)" --target ravixclone usbemu ravix-emu-ctl >/dev/null; }; then
+         cmake --build "$xorg_build" -j"$(nproc)" --target ravixclone usbemu ravix-emu-ctl "$@" >/dev/null; }; then
     skip "the module did not build against the Xorg SDK"
   fi
 }
@@ -96,4 +98,29 @@ rate() {
 median() {
   printf '%s\n' "$@" | sort -g |
     awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else if (NR) printf "%.10g\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# One x11perf run of TEST on SESSION with a fixed number of reps, so without
+# x11perf's own calibration (about 2.5 s per test): "OBJECTS RATE", the
+# objects it drew and their rate per second. A rep is a batch of objects
+# whose size x11perf sets per test.
+fixed_run() {
+  as_client "$1" x11perf -repeat 1 -reps "$3" "-$2" 2>/dev/null |
+    sed -n 's/^ *\([0-9]*\) reps @.*( *\([0-9.]*\)\/sec).*/\1 \2/p' | tail -n 1
+}
+
+# The reps of TEST that take about `seconds` on SESSION: one rep, then a
+# quarter of the time, then scaled. Empty when x11perf gives no rate.
+reps_for() {
+  local out objects rate reps
+  out="$(fixed_run "$1" "$2" 1)"
+  [ -n "$out" ] || return 0
+  objects="${out% *}" rate="${out#* }"
+  reps="$(awk -v r="$rate" -v o="$objects" -v s="$seconds" 'BEGIN { n = int(r * s / 4 / o); print n < 1 ? 1 : n }')"
+  if [ "$reps" -gt 1 ]; then
+    out="$(fixed_run "$1" "$2" "$reps")"
+    [ -n "$out" ] || return 0
+    rate="${out#* }"
+  fi
+  awk -v r="$rate" -v o="$objects" -v s="$seconds" 'BEGIN { n = int(r * s / o); print n < 1 ? 1 : n }'
 }

@@ -63,7 +63,7 @@ void markCopied(XserverDesktop* desktop, RegionPtr region, int dx, int dy) {
 // deferral for something else to start an update.
 void scheduleUpdate(XserverDesktop* desktop) {
     if (deferUpdateTime == 0) {
-        desktop->server.sendUpdates(&desktop->server);
+        ravix::sendPendingUpdates(desktop);
         return;
     }
     if (desktop->timerPending) return;

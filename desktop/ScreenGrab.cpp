@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "desktop/XserverDesktop.h"
+#include "dongle/RavixDongle.h"
 #include "log/RepeatingLine.h"
 #include "xsrv.h"
 

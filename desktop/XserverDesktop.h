@@ -2,15 +2,17 @@
 // The desktop: the module's model of the mirrored X screen, with its frame
 // copy, pixel format, the embedded update server and the dongle it feeds.
 // There is one, in static storage, zero at load, built by
-// XserverDesktopInit; its dongle pointer is set before that.
+// XserverDesktopInit; its dongle pointer is set before that. The layers
+// below read it through dongle/DesktopAccess.h, the hooks report to it
+// through desktop/HookReports.h.
 #pragma once
 #include <stdint.h>
 
-#include "dongle/RavixDongle.h"
 #include "pixel/PixelBuffer.h"
-#include "region/Region.h"
 #include "server/VNCServerST.h"
 #include "xsrv.h"
+
+struct RavixDongle;
 
 struct XserverDesktop {
     ScreenPtr screen;

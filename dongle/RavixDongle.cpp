@@ -3,7 +3,7 @@
 // dongle, the first mode, and the operation slots.
 #include "dongle/RavixDongle.h"
 
-#include "desktop/XserverDesktop.h"
+#include "dongle/DesktopAccess.h"
 #include "dongle/ravix_link.h"
 #include "dongle/ravix_mode_choice.h"
 #include "dongle/zv_driver.h"
@@ -18,13 +18,14 @@ void Zorvek_Empty(RavixDongle*) {}
 
 int RavixDongleInit(RavixDongle* dongle, XserverDesktop* desktop) {
     static const char kWho[] = "RavixDongleInit";
-    const DisplayModeRec* mode = RVX_SCREEN_CURRENT_MODE(xf86Screens[desktop->screen->myNum]);
+    const DisplayModeRec* mode = RVX_SCREEN_CURRENT_MODE(xf86Screens[ravix::desktopScreen(desktop)->myNum]);
+    const FullFramePixelBuffer& frame = ravix::desktopFrame(desktop);
 
     // No kernel device is opened: -1, never a real descriptor (the zeroed
     // record's 0 would name the server's standard input).
     dongle->kernelFd = -1;
     dongle->extendMode = 0;
-    if (desktop->frame.width != mode->HDisplay || desktop->frame.height != mode->VDisplay) {
+    if (frame.width != mode->HDisplay || frame.height != mode->VDisplay) {
         dongle->extendMode = 1;
         xf86Msg(X_ERROR, "%s: now EXTEND mode\n", kWho);
     }

@@ -88,3 +88,15 @@ extern unsigned char stageBuffer[8064000];
 // The module's dongle object.
 extern RavixDongle ravixCloneDongle;
 }
+
+namespace ravix {
+
+// Points the dongle at the desktop's frame copy (again, after it was
+// replaced by a larger one).
+void takeFrame(RavixDongle* dongle, const XserverDesktop* desktop);
+
+// The screen closes: the dongle is closed and the driver's records for it
+// are released, whether it was open or not.
+void closeDongle(RavixDongle* dongle);
+
+}  // namespace ravix

@@ -4,7 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "desktop/XserverDesktop.h"
+#include "dongle/DesktopAccess.h"
 #include "dongle/RavixDongle.h"
 #include "dongle/ravix_geometry.h"
 #include "dongle/ravix_link.h"
@@ -29,7 +29,7 @@ uint8_t RAVIX_GetModeID(RavixDongle* dongle, int width, int height, int depthInd
 int Zorvek_ReInit(RavixDongle* dongle, XserverDesktop* desktop) {
     static const char kWho[] = "Zorvek_ReInit";
     const int depthIndex = ravix::desktopBytesPerPixel(desktop) - 1;
-    const DisplayModeRec* mode = RVX_SCREEN_CURRENT_MODE(xf86Screens[desktop->screen->myNum]);
+    const DisplayModeRec* mode = RVX_SCREEN_CURRENT_MODE(xf86Screens[ravix::desktopScreen(desktop)->myNum]);
     xf86Msg(X_ERROR, "KVQ: %s: resX: %d, resY: %d\n", kWho, mode->HDisplay, mode->VDisplay);
 
     dongle->modeIndex = RAVIX_GetModeID(dongle, mode->HDisplay, mode->VDisplay, depthIndex);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Pictures onto the dongle: changed rectangles of the frame copy, the cursor
 // drawn into the dongle's frame, and the re-attach of a lost dongle.
-#include "desktop/XserverDesktop.h"
 #include "dongle/RavixDongle.h"
 #include "dongle/ravix_geometry.h"
 #include "dongle/ravix_link.h"

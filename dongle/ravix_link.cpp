@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 
-#include "desktop/XserverDesktop.h"
+#include "dongle/DesktopAccess.h"
 #include "dongle/ravix_geometry.h"
 #include "dongle/ravix_mode_choice.h"
 #include "dongle/ravix_sender.h"
@@ -100,12 +100,23 @@ AttachFailure attachAndSetMode(RavixDongle* dongle, uint8_t modeIndex) {
     return AttachFailure::NoFailure;
 }
 
-int desktopBytesPerPixel(const XserverDesktop* desktop) { return desktop->frame.format->bitsPerPixel / 8; }
+int desktopBytesPerPixel(const XserverDesktop* desktop) { return desktopFrame(desktop).format->bitsPerPixel / 8; }
 
 void takeFrame(RavixDongle* dongle, const XserverDesktop* desktop) {
-    dongle->frame = desktop->frame.data;
+    const FullFramePixelBuffer& frame = desktopFrame(desktop);
+    dongle->frame = frame.data;
     dongle->bytesPerPixel = desktopBytesPerPixel(desktop);
-    dongle->stride = dongle->bytesPerPixel * desktop->frame.width;
+    dongle->stride = dongle->bytesPerPixel * frame.width;
+}
+
+void closeDongle(RavixDongle* dongle) {
+    zv_handle* handle = dongle->handle;
+    const bool open = handle && handle->usb && handle->usb->udev;
+    zv_close(handle);
+    // zv_close frees the records only while the dongle is open; those of a
+    // dongle never found or lost go too, so no server generation leaks them.
+    if (!open) zv::releaseRecords(handle);
+    dongle->handle = nullptr;
 }
 
 void stageRows(uint8_t* dst, const uint8_t* src, size_t srcStride, size_t rowBytes, int rows) {

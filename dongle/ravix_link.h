@@ -48,9 +48,6 @@ void noteFailureSince(RavixDongle* dongle, AttachFailure reason, uint32_t starte
 // is one less.
 int desktopBytesPerPixel(const XserverDesktop* desktop);
 
-// Points the dongle at the desktop's frame copy.
-void takeFrame(RavixDongle* dongle, const XserverDesktop* desktop);
-
 // Packs rows of rowBytes, srcStride apart, into dst.
 void stageRows(uint8_t* dst, const uint8_t* src, size_t srcStride, size_t rowBytes, int rows);
 

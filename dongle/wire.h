@@ -138,6 +138,12 @@ constexpr uint8_t* putAddressedEntry(uint8_t* p, uint16_t address, uint8_t value
   return putByte(p, value);
 }
 
+// A value of count bytes into the registers from address on, low byte first.
+constexpr uint8_t* putAddressedValue(uint8_t* p, uint16_t address, uint32_t value, int count) {
+  for (int i = 0; i < count; ++i) p = putAddressedEntry(p, uint16_t(address + i), uint8_t(value >> (8 * i)));
+  return p;
+}
+
 constexpr int endAddressedList(uint8_t* list, const uint8_t* end) {
   const int length = int(end - list);
   list[1] = uint8_t((length - kAddressedListHeader) / 3);

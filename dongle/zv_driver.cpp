@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dongle/registers.h"
 #include "dongle/zv_log.h"
 #include "dongle/zv_transport.h"
 
@@ -62,9 +63,11 @@ void detachKernelDrivers(zv_handle *handle) {
 // read is not used.
 bool writeStartingRegisters(zv_device *device) {
   uint8_t unused = 0;
-  return WriteRegisterByte(device, 0xFBFF, 0x81) == ZV_OK && ReadRegisterByte(device, 0xFC01, &unused) == ZV_OK &&
-         WriteRegisterByte(device, 0xFC6F, 0x00) == ZV_OK && WriteRegisterByte(device, 0xFC6C, 0xFF) == ZV_OK &&
-         WriteRegisterByte(device, 0xFC6D, 0x22) == ZV_OK;
+  return WriteRegisterByte(device, reg::kAccess, reg::kAccessOpen) == ZV_OK &&
+         ReadRegisterByte(device, reg::kChipId, &unused) == ZV_OK &&
+         WriteRegisterByte(device, reg::kStart6F, reg::kStart6FValue) == ZV_OK &&
+         WriteRegisterByte(device, reg::kStart6C, reg::kStart6CValue) == ZV_OK &&
+         WriteRegisterByte(device, reg::kStart6D, reg::kStart6DValue) == ZV_OK;
 }
 
 // The claim of an open handle; true when the dongle is claimed and took its
@@ -167,7 +170,7 @@ void zv_claim_device(zv_handle *handle) { claim(handle); }
 
 void zv_close(zv_handle *handle) {
   if (!handle || !handle->usb || !handle->usb->udev) return;
-  WriteRegisterByte(handle->device, 0xFCB0, 0x20);
+  WriteRegisterByte(handle->device, reg::kOutput, reg::kOutputStop);
   free(handle->device);
   handle->device = nullptr;
   usb_release_interface(handle->usb->udev, zv::kInterface);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dongle/registers.h"
 #include "dongle/wire.h"
 #include "dongle/zv_log.h"
 #include "dongle/zv_sleep.h"
@@ -56,7 +57,7 @@ int overlay(zv_device *device, const zv_command &c) {
   device->req_src_height = c.word7;
   device->req_color_key = c.word9;
   if (device->req_format == RVCMD_OVERLAY_OFF) {
-    WriteRegisterByte(device, 0xFB60, 0x00);
+    WriteRegisterByte(device, reg::kOverlayControl, reg::kOverlayOff);
     zv::sleepMicroseconds(kOverlayOffPauseUs);
     return 0;
   }

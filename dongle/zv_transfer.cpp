@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "dongle/registers.h"
 #include "dongle/wire.h"
 #include "dongle/zv_log.h"
 #include "dongle/zv_transport.h"
@@ -51,6 +52,9 @@ int overlayBytesPerPixel(int format) {
     default: return 3;
   }
 }
+
+// A key's three bytes, bits 0-7 first.
+uint32_t keyValue(const uint8_t *key) { return uint32_t(key[0]) | uint32_t(key[1]) << 8 | uint32_t(key[2]) << 16; }
 
 }  // namespace
 
@@ -123,35 +127,23 @@ int zvZorvek_VGA_Overlay_Cmd(zv_device *device, uint32_t start, int left, int to
                              int buffer) {
   uint8_t list[wire::kAddressedListHeader + 3 * 21];
   uint8_t *p = wire::beginAddressedList(list);
-  if (color_key) {
-    p = wire::putAddressedEntry(p, 0xFB70, color_key[0]);
-    p = wire::putAddressedEntry(p, 0xFB71, color_key[1]);
-    p = wire::putAddressedEntry(p, 0xFB72, color_key[2]);
-  }
-  if (second_key) {
-    p = wire::putAddressedEntry(p, 0xFB74, second_key[0]);
-    p = wire::putAddressedEntry(p, 0xFB75, second_key[1]);
-    p = wire::putAddressedEntry(p, 0xFB76, second_key[2]);
-  }
-  p = wire::putAddressedEntry(p, 0xFB66, uint8_t(top));
-  p = wire::putAddressedEntry(p, 0xFB67, uint8_t(top >> 8));
-  p = wire::putAddressedEntry(p, 0xFB68, uint8_t(left));
-  p = wire::putAddressedEntry(p, 0xFB69, uint8_t(left >> 8));
-  p = wire::putAddressedEntry(p, 0xFB6A, uint8_t(bottom));
-  p = wire::putAddressedEntry(p, 0xFB6B, uint8_t(bottom >> 8));
-  p = wire::putAddressedEntry(p, 0xFB6C, uint8_t(right));
-  p = wire::putAddressedEntry(p, 0xFB6D, uint8_t(right >> 8));
-  // 0xFB65 brackets the start address: 0x21 ... 0x12 names buffer 1, the
-  // reverse buffer 2.
+  if (color_key) p = wire::putAddressedValue(p, reg::kOverlayColorKeyValue, keyValue(color_key), 3);
+  if (second_key) p = wire::putAddressedValue(p, reg::kOverlaySecondKeyValue, keyValue(second_key), 3);
+  p = wire::putAddressedValue(p, reg::kOverlayTop, uint32_t(top), 2);
+  p = wire::putAddressedValue(p, reg::kOverlayLeft, uint32_t(left), 2);
+  p = wire::putAddressedValue(p, reg::kOverlayBottom, uint32_t(bottom), 2);
+  p = wire::putAddressedValue(p, reg::kOverlayRight, uint32_t(right), 2);
+  // The selection brackets the start address: buffer 1 (0) is edited while
+  // buffer 2 shows, then shown; buffer 2 (1) the other way round.
   if (buffer == 0 || buffer == 1) {
-    p = wire::putAddressedEntry(p, 0xFB65, buffer == 0 ? 0x21 : 0x12);
-    p = wire::putAddressedEntry(p, 0xFB62, uint8_t(start));
-    p = wire::putAddressedEntry(p, 0xFB63, uint8_t(start >> 8));
-    p = wire::putAddressedEntry(p, 0xFB64, uint8_t(start >> 16));
-    p = wire::putAddressedEntry(p, 0xFB65, buffer == 0 ? 0x12 : 0x21);
+    const int edited = buffer + 1, other = 2 - buffer;
+    p = wire::putAddressedEntry(p, reg::kOverlaySelect, reg::overlaySelect(edited, other));
+    p = wire::putAddressedValue(p, reg::kOverlayStart, start, 3);
+    p = wire::putAddressedEntry(p, reg::kOverlaySelect, reg::overlaySelect(other, edited));
   }
-  p = wire::putAddressedEntry(p, 0xFB6E, 0x01);
-  p = wire::putAddressedEntry(p, 0xFB60, 1 | (color_key ? 2 : 0) | (second_key ? 4 : 0));
+  p = wire::putAddressedEntry(p, reg::kOverlayCommit, reg::kOverlayCommitValue);
+  p = wire::putAddressedEntry(p, reg::kOverlayControl, reg::kOverlayOn | (color_key ? reg::kOverlayColorKey : 0) |
+                                                           (second_key ? reg::kOverlaySecondKey : 0));
   const int length = wire::endAddressedList(list, p);
   return SendBlockCommand(device, wire::kRegisterEndpoint, list, 0, length);
 }

@@ -4,10 +4,7 @@
 // and block-handler members.
 #include "hooks/ScreenHooks.h"
 
-#include "desktop/XserverDesktop.h"
-#include "dongle/RavixDongle.h"
-#include "dongle/ravix_sender.h"
-#include "dongle/zv_driver.h"
+#include "desktop/HookReports.h"
 #include "hooks/HookRegion.h"
 #include "hooks/Unwrapped.h"
 #include "hooks/XvHandOff.h"
@@ -53,7 +50,7 @@ Bool ravixCloneHooksInit(ScreenPtr screen) {
         return FALSE;
     }
     *rec = RavixCloneScreenRec{};
-    rec->desktop = &ravixCloneDesktop;
+    rec->desktop = ravix::moduleDesktop();
 
     wrap(rec->CloseScreen, screen->CloseScreen, ravixCloneCloseScreen);
     wrap(rec->CreateGC, screen->CreateGC, ravixCloneCreateGC);
@@ -107,17 +104,8 @@ RVX_CLOSE_SCREEN_PROTO(ravixCloneCloseScreen) {
     ravix::undoXvHandOff(pScreen);
 
     XserverDesktop* desktop = rec->desktop;
-    // The sender thread ends first: nothing is on the wire after this.
-    ravix::stopSender(desktop->dongle);
-    XserverDesktopFree(desktop);
     Xfree(rec);
-    zv_handle* handle = desktop->dongle->handle;
-    const bool open = handle && handle->usb && handle->usb->udev;
-    zv_close(handle);
-    // zv_close frees the records only while the dongle is open; those of a
-    // dongle never found or lost go too, so no server generation leaks them.
-    if (!open) zv::releaseRecords(handle);
-    desktop->dongle->handle = nullptr;
+    ravix::reportScreenClosing(desktop);
     xf86Msg(X_ERROR, "\nKVQ: %s: zv_close done\n", "ravixCloneCloseScreen");
     return (*pScreen->CloseScreen)(RVX_CLOSE_SCREEN_ARGS);
 }
@@ -191,7 +179,7 @@ RVX_DISPLAY_CURSOR_PROTO(ravixCloneDisplayCursor) {
     RavixCloneScreenRec* rec = ravixCloneScreenRecOf(pScreen);
     Unwrapped restore(pScreen->DisplayCursor, rec->DisplayCursor);
     const Bool shown = (*pScreen->DisplayCursor)(RVX_DISPLAY_CURSOR_ARGS);
-    rec->desktop->setCursorImage(rec->desktop, pCursor);
+    ravix::reportCursor(rec->desktop, pCursor);
     return shown;
 }
 
@@ -200,9 +188,9 @@ RVX_SCREEN_BLOCK_HANDLER_PROTO(ravixCloneBlockHandler) {
     ScreenPtr screen = RVX_SCREEN_BLOCK_HANDLER_SCREEN;
     RavixCloneScreenRec* rec = ravixCloneScreenRecOf(screen);
     Unwrapped restore(screen->BlockHandler, rec->BlockHandler);
-    rec->desktop->hooksMuted = true;
+    ravix::muteReports(rec->desktop, true);
     (*screen->BlockHandler)(RVX_SCREEN_BLOCK_HANDLER_ARGS);
-    rec->desktop->hooksMuted = false;
+    ravix::muteReports(rec->desktop, false);
 }
 
 }  // extern "C"

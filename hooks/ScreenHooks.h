@@ -43,12 +43,3 @@ void ravixCloneAddTraps(PicturePtr pPicture, INT16 xOff, INT16 yOff, int ntrap, 
 void ravixCloneAddTriangles(PicturePtr pPicture, INT16 xOff, INT16 yOff, int ntri, xTriangle* tris);
 #endif
 }
-
-namespace ravix {
-// The pause after the dongle was set to a new resolution, in seconds: the
-// server waits meanwhile. A sleep of the whole time (signals do not cut it
-// short) unless replaced; null restores it.
-// Returns the previous function.
-using PauseFunction = void (*)(unsigned seconds);
-PauseFunction setModeChangePause(PauseFunction pause);
-}  // namespace ravix

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "dongle/registers.h"
 #include "dongle/wire.h"
 #include "dongle/zv_log.h"
 #include "dongle/zv_sleep.h"
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr unsigned kSettlePauseUs = 15000;
-// Register 0xFCA3 bits 1 and 2 both set: the pixel clock PLL is running.
-constexpr uint8_t kPllRunningBits = 0x06;
 
 // Register traffic of one mode set. The first message that does not reach
 // the dongle stops the sequence: nothing more is written and no pause is
@@ -56,7 +55,7 @@ struct ModeSequence {
   // sequence like any other message.
   uint8_t readPllStatus() {
     uint8_t request[wire::kRegisterReadSize];
-    wire::putRegisterRead(request, 0xFCA3);
+    wire::putRegisterRead(request, reg::kPll);
     if (!send(request, sizeof request, "the read request of register 0xFCA3")) return 0;
     uint8_t v = 0;
     int scratch = 0;
@@ -85,7 +84,7 @@ int zvSetModeInfo(zv_device *device, unsigned index) {
 
 void zvVgaModeSetting_DDR(zv_device *device, unsigned index) {
   ModeSequence seq{device};
-  seq.write(0xFBFF, 0x81);
+  seq.write(reg::kAccess, reg::kAccessOpen);
   if (!seq.going()) {
     device->mode_set_status = ZV_MODE_SET_INCOMPLETE;
     return;
@@ -97,28 +96,27 @@ void zvVgaModeSetting_DDR(zv_device *device, unsigned index) {
   }
   const uint8_t pll = seq.readPllStatus();
 
-  // Frames wider than 1280 pixels need the wide memory layout.
-  const bool wide = device->frame_width > 1280;
-  seq.write(0xFC2F, wide ? 0x03 : 0x00);
-  seq.write(0xFBF6, wide ? 0x02 : 0x00);
+  const bool wide = device->frame_width > reg::kWideFrameFrom;
+  seq.write(reg::kWideLayout, wide ? reg::kWideLayoutOn : reg::kWideOff);
+  seq.write(reg::kWideMemory, wide ? reg::kWideMemoryOn : reg::kWideOff);
 
-  seq.write(0xFC28, 0x01);
-  seq.write(0xFC59, 0x01);
-  seq.write(0xFC32, 0x00);
-  seq.write(0xFC34, 0x00);
-  seq.write(0xFCB0, 0x00);
-  seq.write(0xFCB0, 0x20);
-  seq.write(0xFC4B, 0x00);
+  seq.write(reg::kHold28, reg::kHoldOn);
+  seq.write(reg::kHold59, reg::kHoldOn);
+  seq.write(reg::kPalette, reg::kPaletteOff);
+  seq.write(reg::kFormat, 0x00);
+  seq.write(reg::kOutput, reg::kOutputReset);
+  seq.write(reg::kOutput, reg::kOutputStop);
+  seq.write(reg::kClockControl, reg::kClockControlOff);
   seq.pause(kSettlePauseUs);
-  seq.write(0xFBF2, 0x04);
-  seq.write(0xFBF4, 0x03);
+  seq.write(reg::kMemorySetupF2, reg::kMemorySetupF2Value);
+  seq.write(reg::kMemorySetupF4, reg::kMemorySetupF4Value);
   seq.pause(kSettlePauseUs);
   if (!seq.going()) {
     device->mode_set_status = ZV_MODE_SET_INCOMPLETE;
     return;
   }
 
-  const bool resetPulse = (pll & kPllRunningBits) != kPllRunningBits;
+  const bool resetPulse = (pll & reg::kPllRunning) != reg::kPllRunning;
   if (!zvSetVGATiming(device, resetPulse, index)) {
     // No timing list for the index is silent; one that did not reach the
     // dongle stops the sequence like any other message.
@@ -138,18 +136,18 @@ void zvVgaModeSetting_DDR(zv_device *device, unsigned index) {
   if (!seq.send(list, length, nullptr)) zv_log(ZV_LOG_ERROR, "KVQ: %s: format phase error\n", "zvVgaModeSetting_DDR");
 
   // 8-bit frames are shown through the palette.
-  seq.write(0xFC32, device->pixel_format == 5 ? 0x02 : 0x00);
+  seq.write(reg::kPalette, device->pixel_format == 5 ? reg::kPaletteOn : reg::kPaletteOff);
 
   length = modes::putOverlayBufferList(list, device->mode_width, device->mode_height);
   seq.send(list, length, "the overlay buffer list");
 
-  seq.write(0xFCB4, 0x01);
-  seq.write(0xFCB1, 0x00);
-  seq.write(0xFCB2, 0x00);
-  seq.write(0xFCB3, 0x00);
-  seq.write(0xFB65, 0x11);
-  seq.write(0xFB60, 0x00);  // overlay off
-  seq.write(0xFCB5, 0x03);
+  seq.write(reg::kOutputB4, reg::kOutputB4Prepare);
+  seq.write(reg::kOutputB1, 0x00);
+  seq.write(reg::kOutputB2, 0x00);
+  seq.write(reg::kOutputB3, 0x00);
+  seq.write(reg::kOverlaySelect, reg::overlaySelect(1, 1));
+  seq.write(reg::kOverlayControl, reg::kOverlayOff);
+  seq.write(reg::kOutputB5, reg::kOutputB5Value);
 
   // Clear the frame to black.
   if (seq.going() &&
@@ -158,8 +156,8 @@ void zvVgaModeSetting_DDR(zv_device *device, unsigned index) {
                           device->frame_width * wire::kMemoryBytesPerPixel, 1, 1, 0, 0, 0) != 1)
     seq.stop("the frame clear");
 
-  seq.write(0xFCB4, 0x10);
-  seq.write(0xFCB0, 0x09);
+  seq.write(reg::kOutputB4, reg::kOutputB4Run);
+  seq.write(reg::kOutput, reg::kOutputRun);
   device->mode_set_status = seq.status();
 }
 

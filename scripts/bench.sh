@@ -12,7 +12,11 @@
 # 3. bench/trouble_compare.sh: drawing in a real Xorg with a dongle that
 #    cannot be claimed and one whose transfers all time out, against no
 #    dongle and no module (the same needs).
-# 4. Last, one "name: value" line per headline figure.
+# 4. bench/mirror_compare.sh: the mirror in its default and deferred modes
+#    on the modelled USB 2.0 wire against the TigerVNC Xorg module and
+#    x11vnc, side by side (x11perf, full-screen delivery, latency; the same
+#    needs, and those two peers).
+# 5. Last, one "name: value" line per headline figure.
 #
 # BUILD_DIR defaults to build; it must hold a configured and built tree
 # (make bench builds it first). Flags after it go to ravix_bench, e.g.
@@ -43,6 +47,10 @@ bash "$repo/bench/x11perf_compare.sh" --build "$build" --headlines "$headlines" 
 echo
 echo "== Drawing with a dongle in trouble (Xorg) =="
 bash "$repo/bench/trouble_compare.sh" --build "$build" --headlines "$headlines" || true
+
+echo
+echo "== The mirror against its peers (Xorg, the USB 2.0 wire, VNC) =="
+bash "$repo/bench/mirror_compare.sh" --build "$build" --headlines "$headlines" || true
 
 echo
 echo "== Headline figures =="

@@ -20,7 +20,7 @@
 #   bench    xorg, Google Benchmark, and the peers of the mirror comparison: the
 #            TigerVNC Xorg module and x11vnc (bench/mirror_compare.sh)
 #   package  the Debian packaging tools, lintian, man, and xorg for the load test
-#   lint     shellcheck
+#   lint     shellcheck and clang-format
 #   ci       every target, and tshark (the capture test reads pcap files with it)
 set -euo pipefail
 
@@ -57,7 +57,7 @@ packages_of() {
       packages_of demo
       echo debhelper dpkg-dev lintian man-db git
       ;;
-    lint) echo shellcheck git man-db ;;
+    lint) echo shellcheck git man-db clang-format ;;
     ci)
       local t
       for t in test install demo xorg asan tsan i386 fuzz bench package lint; do packages_of "$t"; done

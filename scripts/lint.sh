@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The checks of make lint: shellcheck on every shell script (settings in
-# .shellcheckrc), the licence line of every source file (check-spdx.sh), and
-# the man pages rendered without a warning or a space set before a comma.
+# .shellcheckrc), the licence line of every source file (check-spdx.sh), the
+# includes of every layer (check-layers.sh, cmake/layers.txt), the man pages
+# rendered without a warning or a space set before a comma, and, with
+# RAVIX_LINT_FORMAT=1, the code format of .clang-format (check-format.sh; off
+# until the tree has been formatted once).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -15,6 +18,10 @@ else
 fi
 
 bash scripts/check-spdx.sh || status=1
+bash scripts/check-layers.sh || status=1
+if [ "${RAVIX_LINT_FORMAT:-0}" = 1 ]; then
+  bash scripts/check-format.sh || status=1
+fi
 
 for page in man/*.[1-9]; do
   warnings="$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"

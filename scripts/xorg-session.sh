@@ -29,6 +29,10 @@
 #                    "ravixclone" in the Module section with
 #                    Option "DeferUpdateTime" "MS" (written as given, so a
 #                    test may hand the module a value it must refuse)
+#   --vnc PORT       load the TigerVNC Xorg module as well (Load "vnc",
+#                    package tigervnc-xorg-extension), serving RFB on
+#                    localhost:PORT without authentication (SecurityTypes
+#                    None): a peer of the mirror for bench/mirror_compare.sh
 #
 # Files come from the environment when set: RAVIX_XORG_MODULE (the module),
 # RAVIX_USBEMU (the emulator's libusbemu.so), RAVIX_EMU_CTL (its
@@ -51,6 +55,7 @@ depth=24
 modes="1024x768"
 virtual=""
 defer=""
+vnc_port=""
 start_timeout=30
 stop_timeout=15
 
@@ -72,9 +77,12 @@ load_session() {
 
 server_alive() { [ -n "${PID:-}" ] && kill -0 "$PID" 2>/dev/null; }
 
+# The control tool of the build the session was started from (session.env's
+# BUILD), so that snapshot and ctl need no --build of their own.
 emu_ctl() {
   local ctl
-  ctl="$(first_file "${RAVIX_EMU_CTL:-}" "$build/emulator/ravix-emu-ctl" "$repo/build/emulator/ravix-emu-ctl")" ||
+  ctl="$(first_file "${RAVIX_EMU_CTL:-}" "${BUILD:-$build}/emulator/ravix-emu-ctl" \
+    "$repo/build/emulator/ravix-emu-ctl")" ||
     die "ravix-emu-ctl not found (build the emulator or set RAVIX_EMU_CTL)"
   "$ctl" -d "$run/emu" -w 5 "$@"
 }
@@ -90,6 +98,14 @@ write_config() {
   [ -n "$defer" ] && module_line="    SubSection \"ravixclone\"
         Option \"DeferUpdateTime\" \"$defer\"
     EndSubSection"
+  local vnc_options=""
+  if [ -n "$vnc_port" ]; then
+    module_line="${module_line:+$module_line
+}    Load \"vnc\""
+    vnc_options="    Option \"SecurityTypes\" \"None\"
+    Option \"rfbport\" \"$vnc_port\"
+    Option \"localhost\" \"1\""
+  fi
   [ -n "$installed" ] && module_path="$installed$(sdk_module_dir)"
   # With --installed the installed snippet's Module section loads the module:
   # the server keeps a single Module section, and one here would hide it.
@@ -125,6 +141,7 @@ Section "Screen"
     Device "dummy"
     Monitor "monitor"
     DefaultDepth $depth
+$vnc_options
     SubSection "Display"
         Depth $depth
         Modes$mode_list
@@ -145,6 +162,7 @@ cmd_start() {
       --modes) modes="$2"; shift 2 ;;
       --virtual) virtual="$2"; shift 2 ;;
       --defer) defer="$2"; shift 2 ;;
+      --vnc) vnc_port="$2"; shift 2 ;;
       *) die "unknown option $1" ;;
     esac
   done
@@ -153,6 +171,10 @@ cmd_start() {
     [ "$with_module" = 1 ] || die "--defer is an option of the module; --no-module leaves it out"
     # The installed snippet's Module section is the one in force there.
     [ -z "$installed" ] || die "--defer writes the session's own Module section; --installed uses the installed one"
+  fi
+  if [ -n "$vnc_port" ]; then
+    case "$vnc_port" in '' | *[!0-9]*) die "--vnc $vnc_port: a port number" ;; esac
+    [ -z "$installed" ] || die "--vnc writes the session's own Module section; --installed uses the installed one"
   fi
   [ "$(id -u)" -eq 0 ] || die "Xorg with the dummy driver needs root here"
   command -v Xorg >/dev/null || die "Xorg is not installed"
@@ -212,6 +234,7 @@ cmd_start() {
 DISPLAY=:$display
 PID=$pid
 LOG=$run/Xorg.log
+BUILD=$(cd "$build" 2>/dev/null && pwd || echo "$build")
 EOF
   echo "DISPLAY=:$display"
   echo "LOG=$run/Xorg.log"

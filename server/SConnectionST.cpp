@@ -5,14 +5,15 @@
 
 #include <ctime>
 
-#include "desktop/XserverDesktop.h"
+#include "dongle/DesktopAccess.h"
+#include "dongle/RavixDongle.h"
 #include "server/VNCServerST.h"
 
 extern "C" {
 
 void writeDongleUpdate(SConnectionST* c) {
     VNCServerST* s = c->server;
-    RavixDongle* dongle = s->desktop->dongle;
+    RavixDongle* dongle = ravix::desktopDongle(s->desktop);
     // A dongle lost by one of this update's transfers is given up at once:
     // nothing more goes out in this update (the cursor's parts stay pending).
     const bool awayAtStart = dongle->unavailable != 0;
@@ -23,7 +24,7 @@ void writeDongleUpdate(SConnectionST* c) {
     // Changed area first, the old cursor area second, the cursor last.
     if (c->eraseCursorPending) {
         const Rect r = c->cursorRect;
-        dongle->Zorvek_Update_Region(dongle, 0, s->desktop->frame.data, r.x1, r.x2, r.y1, r.y2);
+        dongle->Zorvek_Update_Region(dongle, 0, ravix::desktopFrame(s->desktop).data, r.x1, r.x2, r.y1, r.y2);
         if (lostNow()) return;
         c->eraseCursorPending = false;
     }

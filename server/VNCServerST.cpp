@@ -7,8 +7,9 @@
 #include <cstring>
 #include <optional>
 
-#include "desktop/XserverDesktop.h"
-#include "dongle/ravix_geometry.h"
+#include "dongle/DesktopAccess.h"
+#include "dongle/RavixDongle.h"
+#include "dongle/SentArea.h"
 #include "xsrv.h"
 
 namespace {
@@ -22,25 +23,65 @@ void addCopied(VNCServerST* s, const Region* dest, const Point* delta) {
 }
 
 // Where the rendered cursor goes for the cursor image's part on the frame:
-// at least 28 pixels and an even number of them wide, as the dongle sends
-// rectangles; ending at the mirrored picture's right edge at the latest; and
-// inside the frame copy it is read from.
+// as wide as the dongle sends rectangles; ending at the mirrored picture's
+// right edge at the latest; and inside the frame copy it is read from.
 Rect renderedCursorPlace(Rect image, const FullFramePixelBuffer& frame, const RavixDongle& dongle) {
-    int w = image.x2 - image.x1;
-    if (w < ravix::kMinSendWidth) w = ravix::kMinSendWidth;
-    if (w % 2) ++w;
+    const int w = ravix::sentWidth(image.x2 - image.x1);
     int x = image.x1;
     const int rightEdge = std::min<int>(dongle.srcWidth, frame.width);
     if (x + w > rightEdge) x = rightEdge - w;
     return rect_intersect(Rect{x, image.y1, x + w, image.y2}, frame.fullRect(&frame));
 }
 
-// The area the dongle's region update puts on its picture for a bounding
-// box: it widens and moves what it is sent.
-Rect dongleSentArea(Rect box, const RavixDongle& dongle) {
-    const ravix::SendRect s =
-        ravix::fitRegion(box.x1, box.x2, box.y1, box.y2, false, dongle.srcWidth, dongle.srcHeight);
-    return s.verdict == ravix::Verdict::Send ? Rect{s.x, s.y, s.x + s.w, s.y + s.h} : Rect{0, 0, 0, 0};
+// Changed and copied areas are sent alike, as their union. With nothing
+// copied (the tracker records copies as changes) that union is the changed
+// area itself, which is sent without making a copy of it.
+const Region* areaToSend(Tracker& tracker, std::optional<ScopedRegion>& united) {
+    if (tracker.copied.isEmpty(&tracker.copied)) return &tracker.changed;
+    united.emplace(tracker.changed.unite(&tracker.changed, &tracker.copied));
+    return united->get();
+}
+
+// The rendered cursor is rebuilt when the cursor changed, or when the area
+// the dongle shows for this update (the widened bounding box) meets the
+// cursor on its picture: the update paints over it there.
+struct CursorPlan {
+    bool rebuild;
+    Rect place;  // of the rendered cursor on the frame
+    Point pos;   // the cursor position it is built for
+};
+
+CursorPlan planRenderedCursor(VNCServerST* s, const Region* toSend) {
+    XserverDesktop* desktop = s->desktop;
+    const FullFramePixelBuffer& frame = ravix::desktopFrame(desktop);
+    const RavixDongle& dongle = *ravix::desktopDongle(desktop);
+    Cursor& cursor = s->cursor;
+    const Point pos = s->cursorPos;
+    const Rect image = rect_intersect(cursor.rectAt(&cursor, pos.x - cursor.hotX, pos.y - cursor.hotY),
+                                      frame.fullRect(&frame));
+    const Rect place = renderedCursorPlace(image, frame, dongle);
+    const Rect cursorArea{place.x1, image.y1, image.x2, image.y2};
+    const Rect sent = ravix::sentArea(dongle, toSend->boundingRect(toSend));
+    return CursorPlan{s->renderedCursorStale || !rect_is_empty(rect_intersect(sent, cursorArea)), place, pos};
+}
+
+void placeRenderedCursor(VNCServerST* s, Rect place) {
+    ManagedPixelBuffer& rendered = s->renderedCursor;
+    rendered.resize(&rendered, place.x2 - place.x1, place.y2 - place.y1);
+    s->renderedCursorOrigin = Point{place.x1, place.y1};
+}
+
+// The frame pixels under the rendered cursor's place (just grabbed), with the
+// cursor's shown pixels painted over them.
+void drawRenderedCursor(VNCServerST* s, Point pos) {
+    FullFramePixelBuffer& frame = ravix::desktopFrame(s->desktop);
+    ManagedPixelBuffer& rendered = s->renderedCursor;
+    Cursor& cursor = s->cursor;
+    const Point origin = s->renderedCursorOrigin;
+    frame.copyOut(&frame, rendered.data, rendered.rectAt(&rendered, origin.x, origin.y), 0);
+    rendered.maskedPut(&rendered, cursor.rectAt(&cursor, pos.x - cursor.hotX - origin.x, pos.y - cursor.hotY - origin.y),
+                       cursor.data, cursor.mask.buf);
+    s->renderedCursorStale = false;
 }
 
 }  // namespace
@@ -53,9 +94,10 @@ void setPixelBuffer(VNCServerST* s, XserverDesktop* desktop) {
         xf86Msg(X_ERROR, "KVQ: %s: error\n", "setPixelBuffer");
         return;
     }
-    TrackerInit(&s->tracker, &desktop->frame);
-    s->cursor.format = desktop->frame.format;
-    s->renderedCursor.format = desktop->frame.format;
+    FullFramePixelBuffer& frame = ravix::desktopFrame(desktop);
+    TrackerInit(&s->tracker, &frame);
+    s->cursor.format = frame.format;
+    s->renderedCursor.format = frame.format;
 }
 
 uint32_t sendUpdates(VNCServerST* s) {
@@ -69,45 +111,13 @@ void processChanges(VNCServerST* s) {
     const bool wanted = conn.renderedCursorWanted(&conn);
     if (tracker.isEmpty(&tracker) && !(wanted && s->renderedCursorStale)) return;
 
-    // Changed and copied areas are sent alike, as their union. With nothing
-    // copied (the tracker records copies as changes) that union is the
-    // changed area itself, which is sent without making a copy of it.
     std::optional<ScopedRegion> united;
-    const Region* toSend = &tracker.changed;
-    if (!tracker.copied.isEmpty(&tracker.copied)) {
-        united.emplace(tracker.changed.unite(&tracker.changed, &tracker.copied));
-        toSend = united->get();
-    }
-    XserverDesktop* desktop = s->desktop;
-    FullFramePixelBuffer& frame = desktop->frame;
-    const RavixDongle& dongle = *desktop->dongle;
-    Cursor& cursor = s->cursor;
-    const Point pos = s->cursorPos;
-
-    const Rect image = rect_intersect(cursor.rectAt(&cursor, pos.x - cursor.hotX, pos.y - cursor.hotY),
-                                      frame.fullRect(&frame));
-    const Rect place = renderedCursorPlace(image, frame, dongle);
-    const Rect cursorArea{place.x1, image.y1, image.x2, image.y2};
-    // The update covers the cursor on the dongle's picture whenever the
-    // widened bounding box that the dongle shows meets the cursor.
-    const Rect sent = dongleSentArea(toSend->boundingRect(toSend), dongle);
-    const bool rebuild = s->renderedCursorStale || !rect_is_empty(rect_intersect(sent, cursorArea));
-
-    ManagedPixelBuffer& rendered = s->renderedCursor;
-    if (rebuild) {
-        rendered.resize(&rendered, place.x2 - place.x1, place.y2 - place.y1);
-        s->renderedCursorOrigin = Point{place.x1, place.y1};
-    }
-
-    desktop->grabRegion(desktop, toSend);
-
-    if (rebuild) {
-        const Point origin = s->renderedCursorOrigin;
-        frame.copyOut(&frame, rendered.data, rendered.rectAt(&rendered, origin.x, origin.y), 0);
-        rendered.maskedPut(&rendered,
-                           cursor.rectAt(&cursor, pos.x - cursor.hotX - origin.x, pos.y - cursor.hotY - origin.y),
-                           cursor.data, cursor.mask.buf);
-        s->renderedCursorStale = false;
+    const Region* toSend = areaToSend(tracker, united);
+    const CursorPlan plan = planRenderedCursor(s, toSend);
+    if (plan.rebuild) placeRenderedCursor(s, plan.place);
+    ravix::desktopGrabRegion(s->desktop, toSend);
+    if (plan.rebuild) {
+        drawRenderedCursor(s, plan.pos);
         // What was just sent may have painted over the cursor on the
         // dongle's picture: send the cursor again, on top.
         if (wanted) conn.drawCursorPending = true;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Edid.h"
+#include "Registers.h"
 
 namespace emu::detail {
 
@@ -21,11 +22,6 @@ constexpr uint8_t kAddressedList = 0x22;
 constexpr uint8_t kMonitorData = 0x23;
 // Endpoint 2.
 constexpr uint8_t kTransferHeader = 0x11;
-
-// Overlay registers.
-constexpr uint16_t kOverlayControl = 0xFB60;
-constexpr uint16_t kOverlayStart = 0xFB62;  // 0xFB62-64
-constexpr uint16_t kOverlaySelect = 0xFB65;
 
 constexpr int kUnity = 16384;
 
@@ -49,7 +45,7 @@ DongleModel::DongleModel() : memory_(kMemorySize, 0), edid_(monitorEdid()) { pow
 
 void DongleModel::powerUp() {
   regs_.fill(0);
-  regs_[0xFC01] = kPowerOnChipId;
+  regs_[regs::kChipId] = kPowerOnChipId;
   std::fill(memory_.begin(), memory_.end(), 0);
   bufferStart_[0] = bufferStart_[1] = 0;
   editBuffer_ = 1;
@@ -67,11 +63,11 @@ void DongleModel::resetStreams() {
 
 void DongleModel::writeRegister(uint16_t address, uint8_t value) {
   regs_[address] = value;
-  if (address == kOverlaySelect) {
-    if (int edit = value & 15; edit == 1 || edit == 2) editBuffer_ = edit;
-    if (int shown = value >> 4; shown == 1 || shown == 2) shownBuffer_ = shown;
-  } else if (address >= kOverlayStart && address < kOverlayStart + 3) {
-    int shift = (address - kOverlayStart) * 8;
+  if (address == regs::kOverlaySelect) {
+    if (int edit = regs::editedBuffer(value); edit == 1 || edit == 2) editBuffer_ = edit;
+    if (int shown = regs::shownBuffer(value); shown == 1 || shown == 2) shownBuffer_ = shown;
+  } else if (address >= regs::kOverlayStart && address < regs::kOverlayStart + 3) {
+    int shift = (address - regs::kOverlayStart) * 8;
     uint32_t& start = bufferStart_[editBuffer_ - 1];
     start = (start & ~(0xFFu << shift)) | uint32_t(value) << shift;
   }
@@ -163,7 +159,9 @@ void DongleModel::receiveStream(const uint8_t* d, size_t length) {
   }
 }
 
-uint16_t DongleModel::modeWidth() const { return uint16_t(regs_[0xFC37] << 8 | regs_[0xFC36]); }
+uint16_t DongleModel::word(uint16_t low) const { return uint16_t(regs_[low + 1] << 8 | regs_[low]); }
+
+uint16_t DongleModel::modeWidth() const { return word(regs::kModeWidth); }
 
 // Memory lines are as long as the display is wide, except in the two
 // 1400 x 1050 layouts: the 8-bit frame (palette on) of the 1408-wide
@@ -171,9 +169,9 @@ uint16_t DongleModel::modeWidth() const { return uint16_t(regs_[0xFC37] << 8 | r
 // 1408.
 uint16_t DongleModel::frameWidth() const {
   const uint16_t width = modeWidth();
-  const int height = regs_[0xFC39] << 8 | regs_[0xFC38];
+  const int height = word(regs::kModeHeight);
   if (height != 1050) return width;
-  const bool eightBit = regs_[0xFC32] == 0x02;
+  const bool eightBit = regs_[regs::kPalette] == regs::kPaletteOn;
   if (width == 1408 && eightBit) return 1400;
   if (width == 1400 && !eightBit) return 1408;
   return width;
@@ -280,23 +278,23 @@ void DongleModel::completeSourceLine(const uint8_t* line) {
 Scanout DongleModel::scanout() const {
   Scanout s;
   s.width = modeWidth();
-  s.height = regs_[0xFC39] << 8 | regs_[0xFC38];
-  s.format = regs_[0xFC34];
-  s.eightBit = regs_[0xFC32] == 0x02;
+  s.height = word(regs::kModeHeight);
+  s.format = regs_[regs::kFormat];
+  s.eightBit = regs_[regs::kPalette] == regs::kPaletteOn;
   s.pitch = frameWidth() * 3;
-  auto pair = [this](uint8_t low) { return int(regs_[0xFC00 | (low + 1)] << 8 | regs_[0xFC00 | low]); };
-  int hTotal = pair(0xCE), vTotal = pair(0xCC);
+  int hTotal = word(regs::kHTotal), vTotal = word(regs::kVTotal);
   if (hTotal == 0 && vTotal == 0) return s;  // no timing programmed
   Timing& t = s.timing;
-  t.hActive = pair(0xC4) + 1;
-  t.hBackPorch = regs_[0xFCC6];
-  t.hSyncWidth = regs_[0xFCC7] + 1;
+  t.hActive = word(regs::kHActive) + 1;
+  t.hBackPorch = regs_[regs::kHBackPorch];
+  t.hSyncWidth = regs_[regs::kHSyncWidth] + 1;
   t.hTotal = hTotal + 1;
-  t.vActive = pair(0xC8) + 1;
-  t.vBackPorch = regs_[0xFCCA] + 1;
-  t.vSyncWidth = regs_[0xFCCB] + 1;
+  t.vActive = word(regs::kVActive) + 1;
+  t.vBackPorch = regs_[regs::kVBackPorch] + 1;
+  t.vSyncWidth = regs_[regs::kVSyncWidth] + 1;
   t.vTotal = vTotal + 1;
-  double f3 = regs_[0xFCF3], f4 = regs_[0xFCF4], f6 = regs_[0xFCF6], f7 = regs_[0xFCF7];
+  double f3 = regs_[regs::kClockDivider1], f4 = regs_[regs::kClockMultiplier1], f6 = regs_[regs::kClockDivider2],
+         f7 = regs_[regs::kClockMultiplier2];
   if (f3 > 0 && f6 > 0) t.pixelClockHz = 12e6 * (f4 / f3) * (f7 / f6);
   t.refreshHz = t.pixelClockHz / (double(t.hTotal) * t.vTotal);
   return s;
@@ -304,30 +302,29 @@ Scanout DongleModel::scanout() const {
 
 Overlay DongleModel::overlay() const {
   Overlay o;
-  uint8_t control = regs_[kOverlayControl];
-  o.on = control & 1;
-  o.keyed = control & 2;
-  o.secondKeyed = control & 4;
-  auto word = [this](uint16_t low) { return int(regs_[low + 1] << 8 | regs_[low]); };
-  o.top = word(0xFB66);
-  o.left = word(0xFB68);
-  o.bottom = word(0xFB6A);
-  o.right = word(0xFB6C);
+  uint8_t control = regs_[regs::kOverlayControl];
+  o.on = control & regs::kOverlayShown;
+  o.keyed = control & regs::kOverlayKeyed;
+  o.secondKeyed = control & regs::kOverlaySecondKeyed;
+  o.top = word(regs::kOverlayTop);
+  o.left = word(regs::kOverlayLeft);
+  o.bottom = word(regs::kOverlayBottom);
+  o.right = word(regs::kOverlayRight);
   o.shownBuffer = shownBuffer_;
   o.bufferStart[0] = bufferStart_[0] * 4;
   o.bufferStart[1] = bufferStart_[1] * 4;
   for (int i = 0; i < 3; ++i) {
-    o.key[i] = regs_[0xFB70 + i];
-    o.secondKey[i] = regs_[0xFB74 + i];
+    o.key[i] = regs_[regs::kOverlayKey + i];
+    o.secondKey[i] = regs_[regs::kOverlaySecondKey + i];
   }
   return o;
 }
 
 SourceFormat DongleModel::keyFormat() const {
-  switch (regs_[0xFC34]) {
+  switch (regs_[regs::kFormat]) {
     case 0x0E: return SourceFormat::Bgrx32;
     case 0x08: return SourceFormat::Rgb24;
-    case 0x04: return regs_[0xFC32] == 0x02 ? SourceFormat::Palette332 : SourceFormat::Rgb565;
+    case 0x04: return regs_[regs::kPalette] == regs::kPaletteOn ? SourceFormat::Palette332 : SourceFormat::Rgb565;
     default: return SourceFormat::Bgr24;
   }
 }

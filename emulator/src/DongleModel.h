@@ -104,6 +104,7 @@ class DongleModel {
   void completeSourceLine(const uint8_t* line);
   bool reachesPastFrame(const TransferHeader& h, uint32_t pitch) const;
   int sourceLineOf(int targetLine) const;
+  uint16_t word(uint16_t low) const;  // a register pair, low byte first
   uint16_t modeWidth() const;
   uint16_t frameWidth() const;
   SourceFormat keyFormat() const;

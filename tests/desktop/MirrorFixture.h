@@ -15,8 +15,8 @@
 #include "dongle/zv_driver.h"
 #include "dongle/zv_sleep.h"
 #include "emu/Emulator.h"
+#include "tests/support/emu_fixture.h"
 #include "x15host/host.h"
-#include "tests/driver/emu_fixture.h"
 #include "x15host/log.h"
 #include "xsrv.h"
 

@@ -14,7 +14,7 @@
 
 #include "dongle/ravix_sender.h"
 #include "tests/desktop/MirrorFixture.h"
-#include "tests/desktop/SenderSettle.h"
+#include "tests/support/SenderSettle.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cerrno>
 
 #include "dongle/zv_transport.h"
-#include "emu_fixture.h"
+#include "tests/support/emu_fixture.h"
 
 namespace {
 

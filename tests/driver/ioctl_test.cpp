@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "dongle/zv_ioctl.h"
-#include "emu_fixture.h"
+#include "tests/support/emu_fixture.h"
 
 namespace {
 

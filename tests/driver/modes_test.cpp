@@ -7,11 +7,11 @@
 
 #include "dongle/zv_transfer.h"
 #include "dongle/zv_transport.h"
-#include "emu_fixture.h"
 #include "modes/zv_mode_lists.h"
 #include "modes/zv_mode_table.h"
 #include "modes/zv_modes.h"
 #include "modes/zv_timing_table.h"
+#include "tests/support/emu_fixture.h"
 
 namespace {
 

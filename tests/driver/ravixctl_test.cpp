@@ -10,7 +10,7 @@
 
 #include "dongle/zv_ioctl.h"
 #include "emu/Image.h"
-#include "emu_fixture.h"
+#include "tests/support/emu_fixture.h"
 #include "tools/dongle_modes.h"
 #include "tools/edid.h"
 #include "tools/pattern.h"

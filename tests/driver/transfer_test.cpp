@@ -4,8 +4,8 @@
 
 #include "dongle/zv_transfer.h"
 #include "dongle/zv_transport.h"
-#include "emu_fixture.h"
 #include "modes/zv_modes.h"
+#include "tests/support/emu_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "dongle/wire.h"
 #include "dongle/zv_transfer.h"
 #include "dongle/zv_transport.h"
-#include "emu_fixture.h"
+#include "tests/support/emu_fixture.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // Byte layouts of the dongle's messages and register lists, without USB.
 #include <gtest/gtest.h>
 
-#include "bytes.h"
 #include "dongle/wire.h"
 #include "modes/zv_mode_lists.h"
 #include "modes/zv_mode_table.h"
 #include "modes/zv_timing_table.h"
+#include "tests/support/bytes.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 // after resolution changes that centre the picture in a larger mode.
 #include <gtest/gtest.h>
 
+#include "desktop/HookReports.h"
 #include "desktop/XserverDesktop.h"
 #include "dongle/RavixDongle.h"
 #include "dongle/zv_sleep.h"

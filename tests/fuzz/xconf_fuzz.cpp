@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/installer/dualwiz_internal.h"
+#include "tests/support/dualwiz_internal.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <vector>
 
+#include "desktop/HookReports.h"
 #include "desktop/XserverDesktop.h"
 #include "dongle/RavixDongle.h"
 #include "dongle/zv_driver.h"
@@ -20,7 +21,7 @@
 #include "hooks/HookRecords.h"
 #include "hooks/ScreenHooks.h"
 #include "module/Startup.h"
-#include "tests/driver/emu_fixture.h"
+#include "tests/support/emu_fixture.h"
 #include "x15host/host.h"
 #include "x15host/log.h"
 #include "xsrv.h"

@@ -6,7 +6,7 @@
 // CopyArea's boxes, PolyPoint's box), so the drawn pixels never reached the dongle.
 #include <functional>
 
-#include "tests/soak/MirrorRig.h"
+#include "tests/support/MirrorRig.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 // 40,000; RAVIX_SEED replays a run (docs/reliability.md).
 #include <cstdio>
 
-#include "tests/soak/MirrorRig.h"
+#include "tests/support/MirrorRig.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "log/RepeatingLine.h"
 #include "module/RavixCloneModule.h"
-#include "tests/soak/MirrorRig.h"
+#include "tests/support/MirrorRig.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The command line: distribution matching, and every kind of call run through the real
 // program, with the stand-in user answering its dialogs and closing its windows.
-#include "dualwiz_internal.h"
 #include "sandbox.h"
+#include "tests/support/dualwiz_internal.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -5,8 +5,8 @@
 // fails the write, the moment any one file would grow past the limit. The limits are chosen
 // at every recorded step of the run and inside the writes of the large files, so each step in
 // turn is cut short.
-#include "dualwiz_internal.h"
 #include "sandbox.h"
+#include "tests/support/dualwiz_internal.h"
 
 #include <signal.h>
 #include <sys/resource.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The progress display on real GTK widgets, and a real click on Uninstall in the running
 // utilities window.
-#include "dualwiz_internal.h"
 #include "sandbox.h"
+#include "tests/support/dualwiz_internal.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Extended and mirror layouts: the text edits of the saved X configuration, and what the
 // Extended and Mirror buttons run and write per distribution.
-#include "dualwiz_internal.h"
 #include "sandbox.h"
+#include "tests/support/dualwiz_internal.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Install and uninstall procedures: the exact steps per distribution (recorded, package and
 // system tools never run), and what the file steps leave in a sandboxed root.
-#include "dualwiz_internal.h"
 #include "sandbox.h"
+#include "tests/support/dualwiz_internal.h"
 
 #include <sys/stat.h>
 

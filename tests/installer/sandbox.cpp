@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sandbox.h"
 
-#include "dualwiz_internal.h"
+#include "tests/support/dualwiz_internal.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The test hooks stay out of the shipped program's reach: screenshots are taken only inside
 // the sandbox, and neither they nor the record are written through a planted link.
-#include "dualwiz_internal.h"
 #include "sandbox.h"
+#include "tests/support/dualwiz_internal.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/XserverDesktop.h"
+#include "dongle/RavixDongle.h"
 #include "tests/pipeline/TestRects.h"
 
 struct DongleCall {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Faults the soak and the random-input runs found, each kept as one plain case.
-#include "tests/soak/MirrorRig.h"
+#include "tests/support/MirrorRig.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <map>
 
-#include "tests/soak/MirrorRig.h"
+#include "tests/support/MirrorRig.h"
 
 namespace {
 

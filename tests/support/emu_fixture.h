@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bytes.h"
 #include "dongle/zv_driver.h"
 #include "dongle/zv_sleep.h"
 #include "emu/Emulator.h"
+#include "tests/support/bytes.h"
 #include "x15host/log.h"
 
 inline std::vector<unsigned>& requestedSleeps() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/HookReports.h"
 #include "desktop/XserverDesktop.h"
 #include "dongle/RavixDongle.h"
 #include "dongle/zv_driver.h"
@@ -20,8 +21,8 @@
 #include "emu/Emulator.h"
 #include "hooks/ScreenHooks.h"
 #include "module/Startup.h"
-#include "tests/desktop/SenderSettle.h"
-#include "tests/driver/emu_fixture.h"
+#include "tests/support/SenderSettle.h"
+#include "tests/support/emu_fixture.h"
 #include "x15host/host.h"
 #include "x15host/log.h"
 #include "xsrv.h"
