@@ -11,6 +11,7 @@
 # and the builds that CI runs after make test (docs/reliability.md, docs/packaging.md):
 #   make test-xorg     - the module in a real Xorg 21.1 with real clients (docs/xorg.md)
 #   make test-asan     - everything under AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer
+#   make test-tsan     - the x15 tests under ThreadSanitizer (the deferred mode's sender thread)
 #   make test-i386     - module, host, emulator and their tests built for 32-bit x86
 #   make test-fuzz     - short libFuzzer runs of the configuration edits and the EDID decoder
 #   make test-package  - the packages unpacked and their module loaded by a real Xorg
@@ -19,6 +20,7 @@
 #                        and every x11perf test at depths 24, 16 and 8 in a real Xorg
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 I386_BUILD ?= build-i386
 FUZZ_BUILD ?= build-fuzz
 XORG_BUILD ?= build-xorg
@@ -36,7 +38,7 @@ BUILD_XORG = cmake -S . -B $(XORG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAV
 MISSING = { echo "make: the build failed; scripts/install-deps.sh $(1) installs the packages it needs" >&2; exit 1; }
 
 .PHONY: all deps build test demo bench clean install uninstall package test-package lint \
-        build-asan test-asan test-i386 test-fuzz nightly test-xorg
+        build-asan test-asan build-tsan test-tsan test-i386 test-fuzz nightly test-xorg
 
 all:
 	$(BUILD_XORG) || $(call MISSING,install)
@@ -98,6 +100,17 @@ test-asan: build-asan
 	cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp ctest --output-on-failure -j$(JOBS)
 	@$(call COUNTS,$(ASAN_BUILD))
 
+build-tsan:
+	$(DEPS) tsan
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVIX_SANITIZE_THREAD=ON
+	cmake --build $(TSAN_BUILD) -j$(JOBS)
+
+# A race is a failure. dualwiz's window tests stay out: GTK and fontconfig are
+# not instrumented, and race in threads of their own.
+test-tsan: build-tsan
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure -j$(JOBS) -E '^installer\.'
+
 test-i386:
 	$(DEPS) i386
 	cmake -S . -B $(I386_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake
@@ -128,4 +141,4 @@ test-xorg:
 	cd $(XORG_BUILD) && ctest --output-on-failure -j$(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(I386_BUILD) $(FUZZ_BUILD) $(XORG_BUILD) $(DEB_BUILD) demo-out
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(I386_BUILD) $(FUZZ_BUILD) $(XORG_BUILD) $(DEB_BUILD) demo-out

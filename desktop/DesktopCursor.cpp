@@ -83,7 +83,7 @@ void trackCursor(XserverDesktop* desktop) {
     desktop->cursorX = x;
     desktop->cursorY = y;
     desktop->server.moveCursor(&desktop->server, x, y);
-    desktop->server.sendUpdates(&desktop->server);
+    ravix::sendPendingUpdates(desktop);
 }
 
 // A null cursor is the sprite being hidden: the server gets a cursor with
@@ -92,7 +92,7 @@ void setCursorImage(XserverDesktop* desktop, CursorPtr cursor) {
     VNCServerST& server = desktop->server;
     if (!cursor || !cursor->bits) {
         server.defineCursor(&server, 0, 0, 0, 0, nullptr, nullptr);
-        server.sendUpdates(&server);
+        ravix::sendPendingUpdates(desktop);
         return;
     }
     const CursorBits& bits = *cursor->bits;
@@ -130,7 +130,7 @@ void setCursorImage(XserverDesktop* desktop, CursorPtr cursor) {
     }
 
     server.defineCursor(&server, bits.width, bits.height, bits.xhot, bits.yhot, pixels.get(), mask.get());
-    server.sendUpdates(&server);
+    ravix::sendPendingUpdates(desktop);
 }
 
 }  // extern "C"

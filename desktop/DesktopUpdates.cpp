@@ -2,6 +2,7 @@
 // From a reported change to an update: the drawing hooks' reports go to the
 // update server, which is asked to send at once or after the deferral.
 #include "desktop/XserverDesktop.h"
+#include "dongle/ravix_sender.h"
 #include "log/RepeatingLine.h"
 #include "region/RegionHelper.h"
 #include "xsrv.h"
@@ -12,6 +13,24 @@ namespace {
 OsTimerPtr deferTimer;
 
 bool reportsMuted(const XserverDesktop* desktop) { return desktop->hooksMuted || desktop->grabActive; }
+
+// While changes wait for a deferred update, each report is merged into the
+// tracked area. A burst of small drawings would make that area a list of
+// many rectangles, and every further merge cost more; past this many it is
+// kept as its bounding box, which the dongle is sent anyway.
+constexpr int kPendingRectLimit = 64;
+
+void boundPendingArea(XserverDesktop* desktop) {
+    if (deferUpdateTime == 0) return;
+    Region& changed = desktop->server.tracker.changed;
+    if (RegionNumRects(&changed) <= kPendingRectLimit) return;
+    const Rect box = changed.boundingRect(&changed);
+    Region bounds;
+    RegionInitA(&bounds, box.x1, box.y1, box.x2, box.y2);
+    const ScopedRegion owned(bounds);
+    changed.clear(&changed);
+    changed.includeRegion(&changed, owned.get());
+}
 
 }  // namespace
 
@@ -25,6 +44,7 @@ void markChanged(XserverDesktop* desktop, RegionPtr region) {
     ScopedRegion changed;
     RegionSetFromServer(changed.get(), region);
     desktop->server.addChanged(&desktop->server, changed.get());
+    boundPendingArea(desktop);
     desktop->scheduleUpdate(desktop);
 }
 
@@ -34,6 +54,7 @@ void markCopied(XserverDesktop* desktop, RegionPtr region, int dx, int dy) {
     RegionSetFromServer(copied.get(), region);
     const Point delta{dx, dy};
     desktop->server.addCopied(&desktop->server, copied.get(), &delta);
+    boundPendingArea(desktop);
     desktop->scheduleUpdate(desktop);
 }
 
@@ -42,7 +63,7 @@ void markCopied(XserverDesktop* desktop, RegionPtr region, int dx, int dy) {
 // deferral for something else to start an update.
 void scheduleUpdate(XserverDesktop* desktop) {
     if (deferUpdateTime == 0) {
-        desktop->server.sendUpdates(&desktop->server);
+        ravix::sendPendingUpdates(desktop);
         return;
     }
     if (desktop->timerPending) return;
@@ -54,12 +75,31 @@ CARD32 deferredUpdateTimerCallback(OsTimerPtr, CARD32, pointer arg) {
     XserverDesktop* desktop = static_cast<XserverDesktop*>(arg);
     RAVIX_LOG_REPEATING("%s\n", "deferredUpdateTimerCallback");
     desktop->timerPending = false;
-    return desktop->server.sendUpdates(&desktop->server);
+    return ravix::sendPendingUpdates(desktop);
 }
 
 }  // extern "C"
 
 namespace ravix {
+
+// With a sender thread the update is staged whole and handed to it; while
+// both staging buffers are out the changes stay tracked for the next one.
+// What the sender's jobs did is taken in first: a dongle attached again
+// gets the whole desktop, read anew, with the cursor over it.
+uint32_t sendPendingUpdates(XserverDesktop* desktop) {
+    VNCServerST& server = desktop->server;
+    RavixDongle* dongle = desktop->dongle;
+    if (!sendsFromThread(dongle)) return server.sendUpdates(&server);
+    takeSenderNews(dongle);
+    if (takeWholePictureDue(dongle)) {
+        Region whole;
+        RegionInitA(&whole, 0, 0, desktop->frame.width, desktop->frame.height);
+        const ScopedRegion owned(whole);
+        server.addChanged(&server, owned.get());
+    }
+    const StagedUpdate update(dongle);
+    return update.open() ? server.sendUpdates(&server) : 0;
+}
 
 void cancelDeferredUpdate(XserverDesktop* desktop) {
     if (deferTimer) TimerFree(deferTimer);

@@ -4,6 +4,7 @@
 
 #include "desktop/XserverDesktop.h"
 #include "dongle/RavixDongle.h"
+#include "dongle/ravix_sender.h"
 
 namespace ravix {
 
@@ -20,6 +21,8 @@ void reportCursor(XserverDesktop* desktop, CursorPtr cursor) { desktop->setCurso
 void muteReports(XserverDesktop* desktop, bool muted) { desktop->hooksMuted = muted; }
 
 void reportScreenClosing(XserverDesktop* desktop) {
+    // The sender thread ends first: nothing is on the wire after this.
+    stopSender(desktop->dongle);
     XserverDesktopFree(desktop);
     closeDongle(desktop->dongle);
 }

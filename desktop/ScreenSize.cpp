@@ -7,6 +7,7 @@
 #include "desktop/HookReports.h"
 #include "desktop/XserverDesktop.h"
 #include "dongle/RavixDongle.h"
+#include "dongle/ravix_sender.h"
 #include "dongle/zv_sleep.h"
 #include "region/RegionHelper.h"
 
@@ -80,7 +81,12 @@ void reportGCCreated(XserverDesktop* desktop, ScreenPtr screen) {
     const short width = screen->width, height = screen->height;
     fitFrameCopy(desktop, width, height);
     dongle->Zorvek_ReInit(dongle, desktop);
-    modeChangePause(kModeChangePauseSeconds);
+    // With a sender thread the dongle settles on it, and the whole screen
+    // goes out after the pause without holding the server up.
+    if (ravix::sendsFromThread(dongle))
+        ravix::submitPause(dongle, kModeChangePauseSeconds, modeChangePause == sleepSeconds ? nullptr : modeChangePause);
+    else
+        modeChangePause(kModeChangePauseSeconds);
     markWholeScreen(desktop, screen);
 }
 

@@ -72,6 +72,9 @@ extern XserverDesktop ravixCloneDesktop;
 }
 
 namespace ravix {
+// The server's sendUpdates, through the sender thread when one runs
+// (dongle/ravix_sender.h); what sendUpdates returns.
+uint32_t sendPendingUpdates(XserverDesktop* desktop);
 // Disarms a deferred update that has not fired yet.
 void cancelDeferredUpdate(XserverDesktop* desktop);
 }

@@ -11,6 +11,9 @@
 struct zv_handle;
 struct XserverDesktop;
 struct RavixDongle;
+namespace ravix {
+struct Sender;
+}
 
 // Sends the rectangle [x1, x2) x [y1, y2) of the desktop's frame copy.
 typedef void (*RavixUpdateRegionProc)(RavixDongle* dongle, int exact, unsigned char* frame, int x1, int x2,
@@ -50,6 +53,7 @@ struct RavixDongle {
     RavixPutImageProc PutImage;
     RavixEmptyProc Zorvek_Empty;
     ravix::AttachBackoff backoff;  // while unavailable: when the dongle is looked for again
+    ravix::Sender* sender;         // the deferred mode's sender thread, or null (dongle/ravix_sender.h)
 };
 
 extern "C" {

@@ -9,6 +9,7 @@
 #include "dongle/ravix_geometry.h"
 #include "dongle/ravix_link.h"
 #include "dongle/ravix_mode_choice.h"
+#include "dongle/ravix_sender.h"
 #include "dongle/zv_ioctl.h"
 #include "xsrv.h"
 
@@ -33,13 +34,23 @@ int Zorvek_ReInit(RavixDongle* dongle, XserverDesktop* desktop) {
 
     dongle->modeIndex = RAVIX_GetModeID(dongle, mode->HDisplay, mode->VDisplay, depthIndex);
     xf86Msg(X_ERROR, "%s: ravix dongle mode index: %d\n", kWho, dongle->modeIndex);
+    const bool deferred = ravix::sendsFromThread(dongle);
     if (dongle->modeIndex == ravix::kNoMode) {
         xf86Msg(X_ERROR, "%s: found no proper mode\n", kWho);
         dongle->unavailable = 1;
-        ravix::closeHandle(dongle);
+        if (deferred)
+            ravix::submitModeSet(dongle, ravix::kNoMode, kWho);
+        else
+            ravix::closeHandle(dongle);
         return 0;
     }
     ravix::takeFrame(dongle, desktop);
+    // The sender thread sets the mode after what it has on the wire; the
+    // X thread learns the outcome from it.
+    if (deferred) {
+        ravix::submitModeSet(dongle, dongle->modeIndex, kWho);
+        return 0;
+    }
     // An attached dongle that does not take the new mode is lost as by a
     // failed transfer; one that is away is looked for again as before.
     const bool attached = !dongle->unavailable;

@@ -8,6 +8,7 @@
 
 #include "dongle/RavixDongle.h"
 #include "dongle/ravix_link.h"
+#include "dongle/ravix_sender.h"
 #include "dongle/zv_ioctl.h"
 #include "log/RepeatingLine.h"
 #include "xsrv.h"
@@ -70,6 +71,8 @@ OverlayWindow visiblePart(const RavixDongle* dongle, int x, int y, int w, int h,
     return OverlayWindow{false, cols.pos, rows.pos, cols.size, rows.size, cols.src, rows.src, cols.srcSize,
                          rows.srcSize, size_t(cols.srcSize) * size_t(rows.srcSize) * kOverlayBytesPerPixel};
 }
+
+size_t pictureBytes(int width, int height) { return size_t(width) * size_t(height) * kOverlayBytesPerPixel; }
 
 // Whether the overlay shows a window: switching it off once is enough.
 bool overlayShown = false;
@@ -137,6 +140,16 @@ extern "C" int PutImage(RavixDongle* dongle, ScrnInfoPtr pScrn, short, short, sh
     // are not handed to the driver, whose transfers would all be refused.
     const bool attached = !dongle->unavailable;
     const uint32_t started = GetTimeInMillis();
+    if (ravix::sendsFromThread(dongle)) {
+        // The sender thread shows it; a picture that finds the one before
+        // still on its way is dropped, as the next one follows soon.
+        const size_t bytes = !command.data ? 0 : shown.whole ? pictureBytes(width, height) : shown.srcBytes;
+        if (!attached)
+            RAVIX_LOG_REPEATING("%s: xv ioctl error\n", kWho);
+        else
+            ravix::submitOverlay(dongle, command, bytes);
+        return Success;
+    }
     if (!ravix::handleOpen(dongle) || zv_ioctl(dongle->handle, 0, &command) != 0) {
         RAVIX_LOG_REPEATING("%s: xv ioctl error\n", kWho);
         dongle->unavailable = 1;

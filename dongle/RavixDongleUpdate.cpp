@@ -5,7 +5,9 @@
 #include "dongle/ravix_geometry.h"
 #include "dongle/ravix_link.h"
 #include "dongle/ravix_mode_choice.h"
+#include "dongle/ravix_sender.h"
 #include "dongle/zv_driver.h"
+#include "log/LineHandOff.h"
 #include "log/RepeatingLine.h"
 #include "xsrv.h"
 
@@ -20,27 +22,21 @@ uint8_t cursorStage[ravix::kCursorStageSize];
 ravix::AttachFailure reopen(RavixDongle* dongle) {
     static const char kWho[] = "RAVIX_Reopen";
     if (dongle->modeIndex == ravix::kNoMode) {
-        xf86Msg(X_ERROR, "KVQ: %s: found no proper mode\n", kWho);
+        ravix::logLine("KVQ: %s: found no proper mode\n", kWho);
         return ravix::AttachFailure::ModeNotSet;
     }
-    // The dongle was given up because its mode can never be set; finding
-    // and claiming it again on every update would fail the same way.
-    if (ravix::modeUnsettable(dongle)) return ravix::AttachFailure::ModeNotSet;
-    if (!zv_re_dongle(dongle->handle)) {
-        RAVIX_LOG_REPEATING("KVQ: %s: zv_re_dongle failed\n", kWho);
-        return ravix::AttachFailure::NotFound;
+    const ravix::AttachFailure failure = ravix::attachAndSetMode(dongle, dongle->modeIndex);
+    if (failure != ravix::AttachFailure::NoFailure) {
+        // A dongle found but not put into its mode is given up.
+        if (failure == ravix::AttachFailure::ModeNotSet) dongle->unavailable = 1;
+        return failure;
     }
     dongle->unavailable = 0;
-    if (!ravix::sendSetMode(dongle)) {
-        xf86Msg(X_ERROR, "KVQ: %s: zv_ioctl: RVCMD_SETMODE failed\n", kWho);
-        ravix::giveUpAfterSetMode(dongle, kWho);
-        return ravix::AttachFailure::ModeNotSet;
-    }
     // The whole source picture; a picture taller than the staging area goes
     // out in bands.
     if (ravix::sendRect(dongle, dongle->frame, size_t(dongle->stride), 0, 0, dongle->srcWidth, dongle->srcHeight,
-                        stageBuffer, sizeof stageBuffer)) {
-        xf86Msg(X_ERROR, "KVQ: %s: update frame failed\n", kWho);
+                        stageBuffer, sizeof stageBuffer, kWho)) {
+        ravix::logLine("KVQ: %s: update frame failed\n", kWho);
         // The re-attach opened a new handle; close it again so the next
         // attempt does not leave it open behind the new one.
         ravix::closeHandle(dongle);
@@ -52,13 +48,26 @@ ravix::AttachFailure reopen(RavixDongle* dongle) {
 // While the dongle is lost, an update only tries to find it again, and only
 // when the back-off lets it (or the device set changed while it waits); the
 // whole picture it then sends covers a region update's own rectangle too.
-// True when the dongle is back.
+// True when the dongle is back. With a sender thread the attempt is its
+// job, and the dongle is back once the X thread learns it did (the whole
+// picture then goes with the next update): false here.
 bool reattach(RavixDongle* dongle) {
-    if (ravix::modeUnsettable(dongle)) return false;
+    const bool deferred = ravix::sendsFromThread(dongle);
+    if (deferred ? ravix::modeSeenUnsettable(dongle) || ravix::reattachOut(dongle) : ravix::modeUnsettable(dongle))
+        return false;
     ravix::AttachBackoff& backoff = dongle->backoff;
     const uint32_t started = GetTimeInMillis();
+    bool probe = false;
     if (!ravix::retryDue(backoff, started)) {
-        if (!ravix::takeProbe(backoff, started) || zv::busChanges() == 0) return false;
+        if (!ravix::takeProbe(backoff, started)) return false;
+        probe = true;
+    }
+    if (deferred) {
+        ravix::submitReattach(dongle, probe);
+        return false;
+    }
+    if (probe) {
+        if (zv::busChanges() == 0) return false;
         ravix::noteDeviceSetChanged(backoff, started);
     }
     const ravix::AttachFailure failure = reopen(dongle);
@@ -94,7 +103,8 @@ void Zorvek_Update_Region(RavixDongle* dongle, int exact, unsigned char* frame, 
     }
     const uint8_t* first = dongle->frame + size_t(r.y) * size_t(dongle->stride) + size_t(r.x) * size_t(dongle->bytesPerPixel);
     const uint32_t started = GetTimeInMillis();
-    if (ravix::sendRect(dongle, first, size_t(dongle->stride), r.x, r.y, r.w, r.h, stageBuffer, sizeof stageBuffer))
+    if (ravix::sendRect(dongle, first, size_t(dongle->stride), r.x, r.y, r.w, r.h, stageBuffer, sizeof stageBuffer,
+                        kWho))
         ravix::loseDongle(dongle, kWho, started);
 }
 
@@ -118,7 +128,7 @@ void Zorvek_Update_Cursor(RavixDongle* dongle, unsigned char* pixels, int x1, in
             y1 + ravix::offsetY(dongle), x1, y1);
     const size_t rowBytes = size_t(r.w) * size_t(dongle->bytesPerPixel);
     const uint32_t started = GetTimeInMillis();
-    if (ravix::sendRect(dongle, pixels, rowBytes, r.x, r.y, r.w, r.h, cursorStage, sizeof cursorStage))
+    if (ravix::sendRect(dongle, pixels, rowBytes, r.x, r.y, r.w, r.h, cursorStage, sizeof cursorStage, kWho))
         ravix::loseDongle(dongle, kWho, started);
 }
 

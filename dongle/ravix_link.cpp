@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "dongle/DesktopAccess.h"
 #include "dongle/ravix_geometry.h"
 #include "dongle/ravix_mode_choice.h"
+#include "dongle/ravix_sender.h"
 #include "dongle/zv_driver.h"
 #include "dongle/zv_ioctl.h"
+#include "log/LineHandOff.h"
+#include "log/RepeatingLine.h"
 #include "xsrv.h"
 
 namespace ravix {
@@ -25,11 +29,15 @@ bool handleOpen(const RavixDongle* dongle) {
 }
 
 void loseDongle(RavixDongle* dongle, const char* who, uint32_t startedAt) {
-    xf86Msg(X_ERROR, "KVQ: %s: ioctl failed\n", who);
+    giveUpHandle(dongle, who);
     dongle->unavailable = 1;
-    closeHandle(dongle);
-    xf86Msg(X_ERROR, "%s: driver becomes not available now\n", who);
     noteFailureSince(dongle, AttachFailure::Lost, startedAt);
+}
+
+void giveUpHandle(RavixDongle* dongle, const char* who) {
+    ravix::logLine("KVQ: %s: ioctl failed\n", who);
+    closeHandle(dongle);
+    ravix::logLine("%s: driver becomes not available now\n", who);
 }
 
 void noteFailureSince(RavixDongle* dongle, AttachFailure reason, uint32_t startedAt) {
@@ -41,27 +49,55 @@ bool modeUnsettable(const RavixDongle* dongle) {
     return handle && handle->device && handle->device->mode_set_status == ZV_MODE_SET_IMPOSSIBLE;
 }
 
-bool sendSetMode(RavixDongle* dongle) {
-    zv_command command = zvSetModeCommand(dongle->modeIndex);
+bool sendSetMode(RavixDongle* dongle) { return sendSetMode(dongle, dongle->modeIndex); }
+
+bool sendSetMode(RavixDongle* dongle, uint8_t modeIndex) {
+    zv_command command = zvSetModeCommand(modeIndex);
     return zv_ioctl(dongle->handle, 0, &command) == 0;
 }
 
-void giveUpAfterSetMode(RavixDongle* dongle, const char* who) {
+namespace {
+
+void releaseAfterSetMode(RavixDongle* dongle, uint8_t modeIndex, const char* who) {
     if (modeUnsettable(dongle))
-        xf86Msg(X_ERROR, "%s: mode index %d cannot be set, nothing is sent until the resolution changes\n", who,
-                dongle->modeIndex);
-    dongle->unavailable = 1;
+        ravix::logLine("%s: mode index %d cannot be set, nothing is sent until the resolution changes\n", who,
+                       modeIndex);
     closeHandle(dongle);
 }
 
+}  // namespace
+
 bool setModeOrGiveUp(RavixDongle* dongle, const char* who) {
-    if (!sendSetMode(dongle)) {
-        xf86Msg(X_ERROR, "%s: ravix dongle set mode failed\n", who);
-        giveUpAfterSetMode(dongle, who);
+    if (setModeAndSay(dongle, dongle->modeIndex, who)) return true;
+    dongle->unavailable = 1;
+    return false;
+}
+
+bool setModeAndSay(RavixDongle* dongle, uint8_t modeIndex, const char* who) {
+    if (!sendSetMode(dongle, modeIndex)) {
+        ravix::logLine("%s: ravix dongle set mode failed\n", who);
+        releaseAfterSetMode(dongle, modeIndex, who);
         return false;
     }
-    xf86Msg(X_ERROR, "%s: ravix dongle set mode done\n", who);
+    ravix::logLine("%s: ravix dongle set mode done\n", who);
     return true;
+}
+
+AttachFailure attachAndSetMode(RavixDongle* dongle, uint8_t modeIndex) {
+    static const char kWho[] = "RAVIX_Reopen";
+    // The dongle was given up because its mode can never be set; finding
+    // and claiming it again on every update would fail the same way.
+    if (modeUnsettable(dongle)) return AttachFailure::ModeNotSet;
+    if (!zv_re_dongle(dongle->handle)) {
+        RAVIX_LOG_REPEATING("KVQ: %s: zv_re_dongle failed\n", kWho);
+        return AttachFailure::NotFound;
+    }
+    if (!sendSetMode(dongle, modeIndex)) {
+        ravix::logLine("KVQ: %s: zv_ioctl: RVCMD_SETMODE failed\n", kWho);
+        releaseAfterSetMode(dongle, modeIndex, kWho);
+        return AttachFailure::ModeNotSet;
+    }
+    return AttachFailure::NoFailure;
 }
 
 int desktopBytesPerPixel(const XserverDesktop* desktop) { return desktopFrame(desktop).format->bitsPerPixel / 8; }
@@ -97,7 +133,7 @@ int offsetX(const RavixDongle* dongle) { return centringOffset(dongle->dstWidth,
 int offsetY(const RavixDongle* dongle) { return centringOffset(dongle->dstHeight, dongle->srcHeight); }
 
 int sendRect(RavixDongle* dongle, const uint8_t* src, size_t srcStride, int x, int y, int w, int h,
-             uint8_t* staging, size_t capacity) {
+             uint8_t* staging, size_t capacity, const char* who) {
     // Only what lies on the mode's frame goes out: a picture taller or wider
     // than the mode (centred with a negative offset) or drawn past the mode
     // (a cursor below it on a larger desktop) would otherwise address pixels
@@ -113,11 +149,19 @@ int sendRect(RavixDongle* dongle, const uint8_t* src, size_t srcStride, int x, i
     const size_t rowBytes = size_t(w) * size_t(dongle->bytesPerPixel);
     const int band = linesPerBand(capacity, rowBytes);
     if (band < 1) return -1;
+    const bool deferred = sendsFromThread(dongle);
+    std::optional<StagedUpdate> update;
+    if (deferred) update.emplace(dongle);
     for (int row = 0; row < h; row += band) {
         const int lines = std::min(band, h - row);
-        stageRows(staging, src + size_t(row) * srcStride, srcStride, rowBytes, lines);
-        zv_command command = zvTransferCommand(x1, y1 + row, w, lines, staging);
-        if (const int rc = zv_ioctl(dongle->handle, 0, &command)) return rc;
+        uint8_t* to = deferred ? stagingSpace(dongle, rowBytes * size_t(lines)) : staging;
+        if (!to) return 0;
+        stageRows(to, src + size_t(row) * srcStride, srcStride, rowBytes, lines);
+        zv_command command = zvTransferCommand(x1, y1 + row, w, lines, to);
+        if (deferred)
+            stageTransfer(dongle, command, who);
+        else if (const int rc = zv_ioctl(dongle->handle, 0, &command))
+            return rc;
     }
     return 0;
 }

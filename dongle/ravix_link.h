@@ -19,6 +19,8 @@ bool handleOpen(const RavixDongle* dongle);
 // A failed picture transfer that began at startedAt (server time): the
 // dongle counts as lost until an update finds it again.
 void loseDongle(RavixDongle* dongle, const char* who, uint32_t startedAt);
+// The driver's part of it: the handle closed, the loss logged.
+void giveUpHandle(RavixDongle* dongle, const char* who);
 
 // True while the mode in use names no mode or timing the dongle knows: no
 // re-attach can ever set it, so none is tried until the mode changes.
@@ -26,12 +28,17 @@ bool modeUnsettable(const RavixDongle* dongle);
 
 // Sends the mode in modeIndex to the dongle; false when it was not set.
 bool sendSetMode(RavixDongle* dongle);
-// After a mode that was not set: the dongle is unavailable and its handle
-// closed, so the next update looks for it again, unless the mode can never
-// be set.
-void giveUpAfterSetMode(RavixDongle* dongle, const char* who);
+bool sendSetMode(RavixDongle* dongle, uint8_t modeIndex);
 // Sets the mode, logging the outcome; gives up on failure. True when set.
 bool setModeOrGiveUp(RavixDongle* dongle, const char* who);
+// The driver's part of it, for a given mode: the outcome logged, the handle
+// closed after a failure. The dongle object's fields are not touched.
+bool setModeAndSay(RavixDongle* dongle, uint8_t modeIndex, const char* who);
+
+// The driver's part of a re-attach: the dongle found, claimed and put into
+// modeIndex; what failed, or NoFailure. The dongle object's fields are not
+// touched, so the sender thread runs it as well (dongle/ravix_sender.h).
+AttachFailure attachAndSetMode(RavixDongle* dongle, uint8_t modeIndex);
 
 // Notes a failure for the back-off: of an attempt or transfer that began at
 // startedAt and ends now.
@@ -49,8 +56,11 @@ void stageRows(uint8_t* dst, const uint8_t* src, size_t srcStride, size_t rowByt
 // mode's frame, through a staging area of capacity bytes: in one transfer
 // when the rectangle fits it, else in bands of whole lines. The result of
 // the first failed transfer, else 0 (also when nothing lies on the frame).
+// With a sender thread the same transfers are staged for it instead, in
+// the same bands (who names the operation if one of them fails), and the
+// result is 0.
 int sendRect(RavixDongle* dongle, const uint8_t* src, size_t srcStride, int x, int y, int w, int h,
-             uint8_t* staging, size_t capacity);
+             uint8_t* staging, size_t capacity, const char* who);
 
 // Centring offset of the source picture in the dongle's mode.
 int offsetX(const RavixDongle* dongle);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "log/LineHandOff.h"
 #include "xsrv.h"
 
 namespace ravix {
@@ -16,24 +17,28 @@ RepeatingLine* firstLine = nullptr;
 // do while this is 0.
 unsigned openCounts = 0;
 
-// The text of one line; long ones (none of the module's are) are formatted
-// on the heap rather than cut.
-std::string formatLine(const char* format, va_list args) {
-    char text[512];
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(text, sizeof text, format, copy);
-    va_end(copy);
-    if (n < 0) return std::string();
-    if (size_t(n) < sizeof text) return std::string(text, size_t(n));
-    std::string longer(size_t(n), '\0');
-    std::vsnprintf(&longer[0], longer.size() + 1, format, args);
-    return longer;
-}
-
 }  // namespace
 
 void RepeatingLine::write(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    if (keepsLines()) {
+        // The limit is the X thread's: it is applied when the line is written.
+        keepLine([](void* line, const char* text) { static_cast<RepeatingLine*>(line)->writeKept(text); }, this,
+                 formatLine(format, args).c_str());
+    } else {
+        take([&] { return formatLine(format, args); });
+    }
+    va_end(args);
+}
+
+void RepeatingLine::writeKept(const char* text) {
+    take([text] { return std::string(text); });
+}
+
+// Only a line that is written or is the first left out is formatted.
+template <typename Text>
+void RepeatingLine::take(Text text) {
     if (!listed_) {
         listed_ = true;
         next_ = firstLine;
@@ -43,18 +48,15 @@ void RepeatingLine::write(const char* format, ...) {
     if (written_ && now - windowStart_ >= kRepeatWindowMs) close();
     if (!written_) windowStart_ = now;
 
-    va_list args;
-    va_start(args, format);
     if (written_ < kRepeatedLinesPerSecond) {
         ++written_;
-        xf86Msg(X_ERROR, "%s", formatLine(format, args).c_str());
+        xf86Msg(X_ERROR, "%s", text().c_str());
     } else if (leftOut_++ == 0) {
         ++openCounts;
-        std::string text = formatLine(format, args);
-        while (!text.empty() && text.back() == '\n') text.pop_back();
-        std::snprintf(sample_, sizeof sample_, "%s", text.c_str());
+        std::string sample = text();
+        while (!sample.empty() && sample.back() == '\n') sample.pop_back();
+        std::snprintf(sample_, sizeof sample_, "%s", sample.c_str());
     }
-    va_end(args);
 }
 
 void RepeatingLine::close() {

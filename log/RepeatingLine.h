@@ -26,7 +26,10 @@ public:
 
     // Writes the line at X_ERROR, as the module writes every line, unless
     // this second's share is used up.
+    // On the sender thread the line is kept for the X thread (log/LineHandOff.h),
+    // which writes it through writeKept.
     void write(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void writeKept(const char* text);
 
     // Writes the count of left-out lines and starts afresh; the next line
     // opens a new second.
@@ -35,6 +38,9 @@ public:
     RepeatingLine* next() const { return next_; }
 
 private:
+    template <typename Text>
+    void take(Text text);
+
     uint32_t windowStart_ = 0;  // server time of the first line of this second
     unsigned written_ = 0;      // lines written in this second; 0: no second open
     unsigned long leftOut_ = 0;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The driver's log in the X server: each line goes to xf86Msg as the driver
-// wrote it.
+// wrote it; a line of the sender thread is handed to the X thread, which
+// writes it (log/LineHandOff.h).
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
 #include "dongle/zv_log.h"
+#include "log/LineHandOff.h"
 #include "xsrv.h"
 
 namespace {
@@ -29,5 +31,8 @@ extern "C" void zv_log(zv_log_level level, const char* format, ...) {
     std::string text(n > 0 ? size_t(n) : 0, '\0');
     if (n > 0) vsnprintf(&text[0], text.size() + 1, format, ap);
     va_end(ap);
-    xf86Msg(messageType(level), "%s", text.c_str());
+    if (ravix::keepsLines())
+        ravix::keepLine(nullptr, nullptr, text.c_str());
+    else
+        xf86Msg(messageType(level), "%s", text.c_str());
 }

@@ -6,9 +6,22 @@
 
 #include "desktop/XserverDesktop.h"
 #include "dongle/RavixDongle.h"
+#include "dongle/ravix_sender.h"
 #include "hooks/ScreenHooks.h"
 #include "hooks/XvHandOff.h"
+#include "log/LineHandOff.h"
 #include "log/RepeatingLine.h"
+
+namespace {
+
+// Changes that no drawing reported are waiting for an update (the whole
+// picture after a re-attach, say): the deferral timer sends them.
+void scheduleDesktopUpdate(void* arg) {
+    XserverDesktop* desktop = static_cast<XserverDesktop*>(arg);
+    desktop->scheduleUpdate(desktop);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -24,6 +37,9 @@ void ravixCloneStartMirror(ScreenPtr screen) {
         return;
     }
     if (!(RavixDongleInit(dongle, desktop) & 0xFF)) return;
+    // The deferred mode: the dongle's transfers go through a thread of
+    // their own from now on.
+    if (deferUpdateTime > 0) ravix::startSender(dongle, scheduleDesktopUpdate, desktop);
     ravixCloneHooksInit(screen);
     RegisterBlockAndWakeupHandlers(ravixCloneBlockNotify, ravixCloneWakeupNotify, nullptr);
     InitXV(dongle, screen);
@@ -31,6 +47,7 @@ void ravixCloneStartMirror(ScreenPtr screen) {
 
 RVX_BLOCK_NOTIFY_PROTO(ravixCloneBlockNotify) {
     ravixCloneDesktop.trackCursor(&ravixCloneDesktop);
+    ravix::writeKeptLines();
     ravix::writeLeftOutCounts();
 }
 

@@ -3,6 +3,8 @@
 // setup function, which registers the extension module record once.
 #include "module/RavixCloneModule.h"
 
+#include "module/ModuleOptions.h"
+
 extern "C" {
 
 static XF86ModuleVersionInfo ravixcloneVersRec = {
@@ -33,10 +35,11 @@ static ExtensionModule ravixCloneExt;
 static int setupDone = 0;
 
 // Every load succeeds; a second one registers nothing and says so in the
-// major error code.
-pointer ravixcloneSetup(pointer, pointer, int* errmaj, int*) {
+// major error code. The first takes the module's options.
+pointer ravixcloneSetup(pointer, pointer opts, int* errmaj, int*) {
     if (!setupDone) {
         setupDone = 1;
+        ravix::readModuleOptions(opts);
         ravixCloneExt.initFunc = xf86RavixCloneExtensionInit;
         ravixCloneExt.name = "RavixClone";
         LoadExtension(&ravixCloneExt, FALSE);

@@ -14,6 +14,7 @@
 #   demo     build, the Xorg 21.1 server and SDK, the dummy driver, the demo's clients
 #   xorg     demo and test, and the clients and fonts of the Xorg tests
 #   asan     test (the sanitizers come with the compiler)
+#   tsan     test, for the ThreadSanitizer build
 #   i386     build, the i386 architecture, the multilib compiler and :i386 libraries
 #   fuzz     build, clang and its fuzzing runtime
 #   bench    xorg, Google Benchmark, and the peers of the mirror comparison: the
@@ -33,7 +34,7 @@ packages_of() {
   case "$1" in
     build) build_packages ;;
     install) build_packages; echo xserver-xorg-dev ;;
-    test | asan) build_packages; echo libgtest-dev libgmock-dev xvfb xauth xdotool ;;
+    test | asan | tsan) build_packages; echo libgtest-dev libgmock-dev xvfb xauth xdotool ;;
     demo)
       build_packages
       echo xserver-xorg-core xserver-xorg-dev xserver-xorg-video-dummy
@@ -59,10 +60,10 @@ packages_of() {
     lint) echo shellcheck git man-db clang-format ;;
     ci)
       local t
-      for t in test install demo xorg asan i386 fuzz bench package lint; do packages_of "$t"; done
+      for t in test install demo xorg asan tsan i386 fuzz bench package lint; do packages_of "$t"; done
       echo tshark
       ;;
-    *) echo "install-deps: unknown target '$1' (build install test demo xorg asan i386 fuzz bench package lint ci)" >&2
+    *) echo "install-deps: unknown target '$1' (build install test demo xorg asan tsan i386 fuzz bench package lint ci)" >&2
        return 1 ;;
   esac
 }

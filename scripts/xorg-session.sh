@@ -77,9 +77,12 @@ load_session() {
 
 server_alive() { [ -n "${PID:-}" ] && kill -0 "$PID" 2>/dev/null; }
 
+# The control tool of the build the session was started from (session.env's
+# BUILD), so that snapshot and ctl need no --build of their own.
 emu_ctl() {
   local ctl
-  ctl="$(first_file "${RAVIX_EMU_CTL:-}" "$build/emulator/ravix-emu-ctl" "$repo/build/emulator/ravix-emu-ctl")" ||
+  ctl="$(first_file "${RAVIX_EMU_CTL:-}" "${BUILD:-$build}/emulator/ravix-emu-ctl" \
+    "$repo/build/emulator/ravix-emu-ctl")" ||
     die "ravix-emu-ctl not found (build the emulator or set RAVIX_EMU_CTL)"
   "$ctl" -d "$run/emu" -w 5 "$@"
 }
@@ -231,6 +234,7 @@ cmd_start() {
 DISPLAY=:$display
 PID=$pid
 LOG=$run/Xorg.log
+BUILD=$(cd "$build" 2>/dev/null && pwd || echo "$build")
 EOF
   echo "DISPLAY=:$display"
   echo "LOG=$run/Xorg.log"

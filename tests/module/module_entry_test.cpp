@@ -136,4 +136,48 @@ TEST_F(ModuleEntryTest, RequestsAreLoggedAndAnsweredWithoutError) {
     EXPECT_TRUE(x15host::sentErrors().empty());
 }
 
+// The deferral comes from the module's option, here its environment
+// variable: a whole number of milliseconds up to 1000, anything else
+// logged and left alone.
+TEST_F(ModuleEntryTest, TheDeferralOptionIsTakenOrRefused) {
+    struct Case {
+        const char* value;
+        int32_t deferral;
+        const char* line;  // the setup's line about it, or null
+    } const cases[] = {
+        {"5", 5, "ravixcloneSetup: updates deferred by 5 ms, sent by a thread of their own\n"},
+        {"1000", 1000, "ravixcloneSetup: updates deferred by 1000 ms, sent by a thread of their own\n"},
+        {"0", 0, nullptr},
+        {"007", 7, "ravixcloneSetup: updates deferred by 7 ms, sent by a thread of their own\n"},
+        {"1001", 0, "ravixcloneSetup: DeferUpdateTime \"1001\" ignored"},
+        {"-5", 0, "ravixcloneSetup: DeferUpdateTime \"-5\" ignored"},
+        {"5ms", 0, "ravixcloneSetup: DeferUpdateTime \"5ms\" ignored"},
+        {" 5", 0, "ravixcloneSetup: DeferUpdateTime \" 5\" ignored"},
+        {"", 0, "ravixcloneSetup: DeferUpdateTime \"\" ignored"},
+        {"99999999999", 0, "ravixcloneSetup: DeferUpdateTime \"99999999999\" ignored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("RAVIX_DEFER_UPDATE_TIME=\"") + c.value + "\"");
+        setenv("RAVIX_DEFER_UPDATE_TIME", c.value, 1);
+        x15host::clearLog();
+        const x15host::LoadResult r = startAndLoad(2);
+        unsetenv("RAVIX_DEFER_UPDATE_TIME");
+        ASSERT_TRUE(r.ok) << r.error;
+        const auto* deferral = static_cast<const int32_t*>(dlsym(r.handle, "deferUpdateTime"));
+        ASSERT_NE(deferral, nullptr);
+        EXPECT_EQ(*deferral, c.deferral);
+        EXPECT_EQ(x15host::logCount("ravixcloneSetup"), c.line ? 1 : 0);
+        if (c.line) {
+            EXPECT_EQ(x15host::logCount(c.line), 1);
+        }
+        x15host::close();
+    }
+    // Without the variable the default stays, and nothing is said.
+    x15host::clearLog();
+    const x15host::LoadResult r = startAndLoad(2);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(*static_cast<const int32_t*>(dlsym(r.handle, "deferUpdateTime")), 0);
+    EXPECT_EQ(x15host::logCount("ravixcloneSetup"), 0);
+}
+
 }  // namespace

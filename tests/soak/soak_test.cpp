@@ -47,13 +47,14 @@ struct SoakCase {
     std::vector<std::pair<int, int>> modes;  // sizes the storm switches between
     int faults;                              // at CI size
     uint64_t seed;
+    int deferMs;                             // 0: every change sent at once
 };
 
 void PrintTo(const SoakCase& c, std::ostream* os) { *os << c.name; }
 
 class Soak : public testing::TestWithParam<SoakCase> {
 protected:
-    void SetUp() override { mirror.start(GetParam().config); }
+    void SetUp() override { mirror.start(GetParam().config, GetParam().deferMs); }
     void TearDown() override { mirror.stop(); }
 
     // ---- the storm's operations --------------------------------------------------------------
@@ -266,6 +267,7 @@ TEST_P(Soak, MirrorSurvivesUnplugsAndFailedTransfers) {
             scheduleFault();
         else
             anyOperation();
+        mirror.settle();
         if (emu::faultsFired() > firedBefore) {
             faultPending = false;
             ++firedAt[pending];
@@ -291,6 +293,7 @@ TEST_P(Soak, MirrorSurvivesUnplugsAndFailedTransfers) {
     replug();
     x15host::advanceClock(ravix::kLongestRetryDelayMs);
     mirror.fill(rect(5, 5, 3, 3), 0x00C0FFEE & 0xFFFF);
+    mirror.settle();
     EXPECT_EQ(mirror.dongle->unavailable, 0);
     expectPicture(op, "one update after the last replug", {});
 
@@ -305,8 +308,10 @@ TEST_P(Soak, MirrorSurvivesUnplugsAndFailedTransfers) {
 }
 
 const SoakCase kSoaks[] = {
-    {"depth24", rig::MirrorRig::mode(800, 600), {{800, 600}, {640, 480}, {1024, 768}}, 1000, 1},
-    {"depth16", rig::MirrorRig::mode(640, 480, 16), {{640, 480}, {800, 600}}, 300, 2},
+    {"depth24", rig::MirrorRig::mode(800, 600), {{800, 600}, {640, 480}, {1024, 768}}, 1000, 1, 0},
+    {"depth16", rig::MirrorRig::mode(640, 480, 16), {{640, 480}, {800, 600}}, 300, 2, 0},
+    // The deferred mode: every transfer, re-attach, mode set and picture on the sender thread.
+    {"deferred24", rig::MirrorRig::mode(800, 600), {{800, 600}, {640, 480}, {1024, 768}}, 300, 3, 5},
 };
 
 INSTANTIATE_TEST_SUITE_P(Storms, Soak, testing::ValuesIn(kSoaks), [](const auto& info) { return std::string(info.param.name); });

@@ -21,6 +21,7 @@
 #include "emu/Emulator.h"
 #include "hooks/ScreenHooks.h"
 #include "module/Startup.h"
+#include "tests/support/SenderSettle.h"
 #include "tests/support/emu_fixture.h"
 #include "x15host/host.h"
 #include "x15host/log.h"
@@ -109,14 +110,14 @@ public:
     }
 
     // Plugs a dongle, starts the host and the mirror, and paints the whole screen once, as the
-    // root window's first paint does.
-    void start(const x15host::Config& config) {
+    // root window's first paint does. A deferral of deferMs ms runs the deferred mode.
+    void start(const x15host::Config& config, int deferMs = 0) {
         zv::setSleepFunction([](unsigned) {});
         ravix::setModeChangePause([](unsigned) {});
         emu::reset();
         emu::setLogBudget(0);  // the runs look at the dongle's picture, not at its traffic
         x15host::clearLog();
-        deferUpdateTime = 0;
+        deferUpdateTime = deferMs;
         gFirst = 1;
         device = emu::plug();
         x15host::configure(config);
@@ -127,7 +128,11 @@ public:
         ASSERT_TRUE(XserverDesktopReady(desktop));
         gc_ = x15host::createGC(x15host::screen());
         fill(rect(0, 0, width(), height()), 0x404040);
+        settle();
     }
+
+    // In the deferred mode: until what the operations so far reported has gone out.
+    void settle() { settleDeferred(desktop, dongle); }
 
     void stop() {
         if (gc_) x15host::freeGC(gc_);
@@ -142,6 +147,7 @@ public:
         emu::reset();
         zv::setSleepFunction(nullptr);
         ravix::setModeChangePause(nullptr);
+        deferUpdateTime = 0;
     }
 
     static int width() { return x15host::screen()->width; }

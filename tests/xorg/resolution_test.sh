@@ -40,7 +40,7 @@ while read -r size dongle_mode grows; do
   check "$size: the change is noticed" \
     test "$(log_count "$LOG" 'ravixCloneCreateGC: resolution changed')" -eq $((changed_before + 1))
   check "$size: the dongle takes its new mode" log_has "$LOG" "KVQ: Zorvek_ReInit: resX: ${size%x*}, resY: ${size#*x}"
-  check "$size: the dongle scans out $dongle_mode" dongle_in_mode "$dongle_mode"
+  check "$size: the dongle scans out $dongle_mode" settled dongle_in_mode "$dongle_mode"
   larger_after="$(log_count "$LOG" 'now a larger display size than original frame buffer')"
   if [ "$grows" = yes ]; then
     check "$size: the frame copy grows" test "$larger_after" -eq $((larger_before + 1))
@@ -52,7 +52,8 @@ while read -r size dongle_mode grows; do
   xsetroot -solid '#1b4f72'
 done <<<"$changes"
 
-check "the mode sets all succeed" test "$(log_count "$LOG" 'Zorvek_ReInit: ravix dongle set mode done')" -eq 4
+mode_sets_done() { test "$(log_count "$LOG" 'Zorvek_ReInit: ravix dongle set mode done')" -eq 4; }
+check "the mode sets all succeed" settled mode_sets_done
 session_stop
 check_log_clean
 finish

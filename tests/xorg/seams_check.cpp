@@ -126,3 +126,6 @@ extern "C" Bool rvxSeamsCheck(ScreenPtr s, CheckScreen* r, GCPtr pGC) {
     if (shown->HDisplay > s->width || shown->VDisplay > s->height) return FALSE;
     return RegisterBlockAndWakeupHandlers(checkBlockNotify, checkWakeupNotify, NULL);
 }
+
+// A module option as the setup function reads it.
+const char* checkModuleOption(pointer opts) { return RVX_MODULE_OPTION(opts, "DeferUpdateTime", "RAVIX_CHECK"); }

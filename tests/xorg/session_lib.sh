@@ -7,11 +7,20 @@
 # calls session_start / session_stop; the session is stopped when the test
 # exits. Checks print "ok: ..." or "FAIL: ..."; finish prints the count and
 # gives the exit status. A test that cannot run here exits 77 (skipped).
+#
+# With RAVIX_XORG_DEFER=MS in the environment every session with the module
+# runs it in the deferred update mode (xorg-session.sh start --defer MS):
+# the dongle then gets each picture a deferral later, from the module's
+# sender thread, and the picture comparisons first wait until nothing more
+# reaches the dongle.
 
 SESSION="$REPO/scripts/xorg-session.sh"
 MODULE="$BUILD/module/libravixclone.so"
 RUN=""
 failures=0
+
+# True when the sessions run the module's deferred update mode.
+deferred() { [ -n "${RAVIX_XORG_DEFER:-}" ]; }
 
 skip() {
   echo "SKIP: $*"
@@ -54,11 +63,16 @@ require_environment() {
 session_start() {
   local name="$1"
   shift
+  # The deferred runs of a test keep their own session directories.
+  deferred && name="$name-deferred"
   RUN="$BUILD/tests/xorg/run/$name"
   rm -rf "$RUN"
   mkdir -p "$RUN"
-  local out
-  out="$("$SESSION" start --run "$RUN" --build "$BUILD" "$@")" || return 1
+  local out defer=()
+  if deferred; then
+    case " $* " in *" --no-module "* | *" --installed "*) ;; *) defer=(--defer "$RAVIX_XORG_DEFER") ;; esac
+  fi
+  out="$("$SESSION" start --run "$RUN" --build "$BUILD" "$@" ${defer[@]+"${defer[@]}"})" || return 1
   SESSION_LIVE=1
   DISPLAY="$(echo "$out" | sed -n 's/^DISPLAY=//p')"
   LOG="$(echo "$out" | sed -n 's/^LOG=//p')"
@@ -130,6 +144,41 @@ pointer_position() {
   eval "$(xdotool getmouselocation --shell)"
 }
 
+# The bytes the dongle has received so far.
+dongle_bytes() {
+  "$SESSION" ctl --run "$RUN" status | sed -n 's/.* bytes=\([0-9]*\).*/\1/p'
+}
+
+# In the deferred mode: until no byte has reached the dongle for ten
+# deferrals (at least 50 ms), the module's sender thread has sent what the
+# drawing so far asked for; at most 10 s.
+wait_for_flush() {
+  deferred || return 0
+  local quiet before now tries=200
+  quiet="$(awk -v ms="$RAVIX_XORG_DEFER" 'BEGIN { s = ms * 10 / 1000; if (s < 0.05) s = 0.05; print s }')"
+  before="$(dongle_bytes)"
+  while [ "$tries" -gt 0 ]; do
+    sleep "$quiet"
+    now="$(dongle_bytes)"
+    [ -n "$now" ] && [ "$now" = "$before" ] && return 0
+    before="$now"
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# A check that holds once the module has done what a request asked for: in
+# the deferred mode the sender thread does it after the request returned.
+settled() {
+  if deferred; then eventually "$@"; else "$@"; fi
+}
+
+# How often a picture comparison is tried: a mode change holds the deferred
+# mode's pictures back for its 5 s pause.
+compare_tries() {
+  if deferred; then echo 50; else echo 10; fi
+}
+
 # compare_once NAME [ravix-xwd compare options]: `xwd -root` against the
 # emulator's snapshot once; the pictures, the difference and the result
 # line are kept in the session directory under NAME. COMPARE_INDEXED=palette
@@ -137,6 +186,7 @@ pointer_position() {
 compare_once() {
   local name="$1"
   shift
+  wait_for_flush
   xwd -root -silent >"$RUN/$name.xwd" || return 1
   "$SESSION" snapshot --run "$RUN" "$RUN/$name-dongle.png" >/dev/null || return 1
   "$TOOLS/ravix-xwd" compare "$RUN/$name.xwd" "$RUN/$name-dongle.png" "$@" \
@@ -149,7 +199,7 @@ compare_once() {
 # other clients may still be on its way: the comparison is repeated a few
 # times before it counts as failed.
 screen_matches_dongle() {
-  local name="$1" tries="${2:-10}"
+  local name="$1" tries="${2:-$(compare_tries)}"
   for _ in $(seq 1 "$tries"); do
     pointer_position
     compare_once "$name" --exclude "$((X - 32)),$((Y - 32)),64,64" ${COMPARE_OFFSET:+--offset "$COMPARE_OFFSET"} &&
@@ -175,7 +225,7 @@ dongle_in_mode() {
 # The same without leaving anything out: for a screen whose cursor is
 # hidden.
 screen_equals_dongle() {
-  local name="$1" tries="${2:-10}"
+  local name="$1" tries="${2:-$(compare_tries)}"
   for _ in $(seq 1 "$tries"); do
     compare_once "$name" && return 0
     sleep 0.2
@@ -188,7 +238,7 @@ screen_equals_dongle() {
 # differs from the screen, and only within the pointer's surroundings
 # (COMPARE_OFFSET as for screen_matches_dongle_at).
 dongle_shows_cursor() {
-  local name="$1" tries="${2:-10}" line count x1 y1 x2 y2
+  local name="$1" tries="${2:-$(compare_tries)}" line count x1 y1 x2 y2
   for _ in $(seq 1 "$tries"); do
     pointer_position
     compare_once "$name" ${COMPARE_OFFSET:+--offset "$COMPARE_OFFSET"}

@@ -8,6 +8,8 @@
  *
  * Here, in X server 1.5, every hook has its classic shape. */
 #pragma once
+#include <stdlib.h>
+
 #include "Xdefs.h"
 #include "privates.h"
 #include "scrnintstr.h"
@@ -44,3 +46,8 @@
 
 /* The mode the screen shows now. */
 #define RVX_SCREEN_CURRENT_MODE(scrn) ((scrn)->currentMode)
+
+/* The value of one of the module's options, or null. This server's loader
+ * hands the setup function no options: the host takes the value from the
+ * environment variable named instead. */
+#define RVX_MODULE_OPTION(opts, name, variable) ((void)(opts), (void)(name), getenv(variable))

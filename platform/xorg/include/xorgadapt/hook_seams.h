@@ -70,3 +70,9 @@ inline const DisplayModeRec *rvxScreenCurrentMode(const ScrnInfoRec *scrn)
     return scrn->currentMode;
 }
 #define RVX_SCREEN_CURRENT_MODE(scrn) rvxScreenCurrentMode(scrn)
+
+/* The value of one of the module's options, or null: the options of the
+ * module's SubSection of the Module section, which the loader hands to the
+ * setup function. The environment variable is the x15 host's. */
+#define RVX_MODULE_OPTION(opts, name, variable) \
+    ((void)(variable), xf86FindOptionValue(static_cast<XF86OptionPtr>(opts), (name)))
