@@ -168,8 +168,11 @@ start_pullers() {
     fi
   done
 }
-# The emulated dongle's counter NAME (status field).
-emu_counter() { bash "$session" ctl --run "$runs/$1" status | sed -n "s/.* $2=\([0-9]*\).*/\1/p"; }
+# The emulated dongle's pixel bytes, wire time and headers: "BYTES WIRE_US HEADERS".
+emu_counters() {
+  bash "$session" ctl --run "$runs/$1" status |
+    sed -n 's/.* headers=\([0-9]*\) .* data_bytes=\([0-9]*\) .* wire_us=\([0-9]*\).*/\2 \3 \1/p'
+}
 geomean() { printf '%s\n' "$@" | awk '$1 > 0 { s += log($1); n++ } END { if (n) printf "%.3f", exp(s / n) }'; }
 lines=()
 
@@ -250,10 +253,10 @@ deliver() {
       updates[$s]="${updates[$s]:-} $(awk -v u="$u" -v s="$sec" 'BEGIN { printf "%.1f", u / s }')"
     fi
   elif [ "$s" != reference ]; then
-    bytes0="$(emu_counter "$s" data_bytes)" wire0="$(emu_counter "$s" wire_us)" headers0="$(emu_counter "$s" headers)"
+    read -r bytes0 wire0 headers0 < <(emu_counters "$s")
     t0="$(date +%s%N)"
     sleep "$window"
-    bytes1="$(emu_counter "$s" data_bytes)" wire1="$(emu_counter "$s" wire_us)" headers1="$(emu_counter "$s" headers)"
+    read -r bytes1 wire1 headers1 < <(emu_counters "$s")
     t1="$(date +%s%N)"
     sec="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print (b - a) / 1e9 }')"
     sink[$s]="${sink[$s]:-} $(awk -v b=$((bytes1 - bytes0)) -v f="$frame_bytes" -v s="$sec" 'BEGIN { printf "%.2f", b / f / s }')"
