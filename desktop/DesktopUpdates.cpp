@@ -15,13 +15,23 @@ OsTimerPtr deferTimer;
 bool reportsMuted(const XserverDesktop* desktop) { return desktop->hooksMuted || desktop->grabActive; }
 
 // While changes wait for a deferred update, each report is merged into the
-// tracked area. A burst of small drawings would make that area a list of
-// many rectangles, and every further merge cost more; past this many it is
-// kept as its bounding box, which the dongle is sent anyway.
+// tracked area, as its bounding box: the dongle is sent the bounding box of
+// the merged area anyway, and a report of many boxes (a line of glyphs)
+// then costs one box's merge, into a region kept for it, with nothing
+// allocated. A burst of small drawings far apart would still make the area
+// a list of many rectangles, and every further merge cost more; past this
+// many it is kept as its bounding box too.
 constexpr int kPendingRectLimit = 64;
 
-void boundPendingArea(XserverDesktop* desktop) {
-    if (deferUpdateTime == 0) return;
+Region reportBox;  // the last report's bounding box; no libX11 region until the first
+
+void mergeDeferred(XserverDesktop* desktop, const RegionRec* region) {
+    const BoxRec& e = region->extents;
+    if (e.x1 >= e.x2 || e.y1 >= e.y2) return;
+    if (!reportBox.xrgn) RegionInit(&reportBox);
+    const RegionBox reported{e.x1, e.y1, e.x2, e.y2};
+    reportBox.setBoxes(&reportBox, &reported, 1, &reported);
+    desktop->server.addChanged(&desktop->server, &reportBox);
     Region& changed = desktop->server.tracker.changed;
     if (RegionNumRects(&changed) <= kPendingRectLimit) return;
     const Rect box = changed.boundingRect(&changed);
@@ -41,20 +51,28 @@ int32_t gFirst = 1;
 
 void markChanged(XserverDesktop* desktop, RegionPtr region) {
     if (reportsMuted(desktop)) return;
-    ScopedRegion changed;
-    RegionSetFromServer(changed.get(), region);
-    desktop->server.addChanged(&desktop->server, changed.get());
-    boundPendingArea(desktop);
+    if (deferUpdateTime != 0) {
+        mergeDeferred(desktop, region);
+    } else {
+        ScopedRegion changed;
+        RegionSetFromServer(changed.get(), region);
+        desktop->server.addChanged(&desktop->server, changed.get());
+    }
     desktop->scheduleUpdate(desktop);
 }
 
+// The tracker records a copy as a change of its destination, so a deferred
+// copy is merged as a change.
 void markCopied(XserverDesktop* desktop, RegionPtr region, int dx, int dy) {
     if (reportsMuted(desktop)) return;
-    ScopedRegion copied;
-    RegionSetFromServer(copied.get(), region);
-    const Point delta{dx, dy};
-    desktop->server.addCopied(&desktop->server, copied.get(), &delta);
-    boundPendingArea(desktop);
+    if (deferUpdateTime != 0) {
+        mergeDeferred(desktop, region);
+    } else {
+        ScopedRegion copied;
+        RegionSetFromServer(copied.get(), region);
+        const Point delta{dx, dy};
+        desktop->server.addCopied(&desktop->server, copied.get(), &delta);
+    }
     desktop->scheduleUpdate(desktop);
 }
 
@@ -105,6 +123,8 @@ void cancelDeferredUpdate(XserverDesktop* desktop) {
     if (deferTimer) TimerFree(deferTimer);
     deferTimer = nullptr;
     desktop->timerPending = false;
+    if (reportBox.xrgn) RegionFree(&reportBox);
+    reportBox = Region{};
 }
 
 }  // namespace ravix
