@@ -2,6 +2,7 @@
 // From a reported change to an update: the drawing hooks' reports go to the
 // update server, which is asked to send at once or after the deferral.
 #include "desktop/XserverDesktop.h"
+#include "desktop/PendingArea.h"
 #include "dongle/ravix_sender.h"
 #include "log/RepeatingLine.h"
 #include "region/RegionHelper.h"
@@ -15,31 +16,13 @@ OsTimerPtr deferTimer;
 bool reportsMuted(const XserverDesktop* desktop) { return desktop->hooksMuted || desktop->grabActive; }
 
 // While changes wait for a deferred update, each report is merged into the
-// tracked area, as its bounding box: the dongle is sent the bounding box of
-// the merged area anyway, and a report of many boxes (a line of glyphs)
-// then costs one box's merge, into a region kept for it, with nothing
-// allocated. A burst of small drawings far apart would still make the area
-// a list of many rectangles, and every further merge cost more; past this
-// many it is kept as its bounding box too.
-constexpr int kPendingRectLimit = 64;
+// pending area by its bounding box: no region is built per report
+// (desktop/PendingArea.h). The update moves it into the tracker.
+ravix::PendingArea pending;
 
-Region reportBox;  // the last report's bounding box; no libX11 region until the first
-
-void mergeDeferred(XserverDesktop* desktop, const RegionRec* region) {
+void mergeDeferred(const RegionRec* region) {
     const BoxRec& e = region->extents;
-    if (e.x1 >= e.x2 || e.y1 >= e.y2) return;
-    if (!reportBox.xrgn) RegionInit(&reportBox);
-    const RegionBox reported{e.x1, e.y1, e.x2, e.y2};
-    reportBox.setBoxes(&reportBox, &reported, 1, &reported);
-    desktop->server.addChanged(&desktop->server, &reportBox);
-    Region& changed = desktop->server.tracker.changed;
-    if (RegionNumRects(&changed) <= kPendingRectLimit) return;
-    const Rect box = changed.boundingRect(&changed);
-    Region bounds;
-    RegionInitA(&bounds, box.x1, box.y1, box.x2, box.y2);
-    const ScopedRegion owned(bounds);
-    changed.clear(&changed);
-    changed.includeRegion(&changed, owned.get());
+    pending.add(Rect{e.x1, e.y1, e.x2, e.y2});
 }
 
 }  // namespace
@@ -52,7 +35,7 @@ int32_t gFirst = 1;
 void markChanged(XserverDesktop* desktop, RegionPtr region) {
     if (reportsMuted(desktop)) return;
     if (deferUpdateTime != 0) {
-        mergeDeferred(desktop, region);
+        mergeDeferred(region);
     } else {
         ScopedRegion changed;
         RegionSetFromServer(changed.get(), region);
@@ -66,7 +49,7 @@ void markChanged(XserverDesktop* desktop, RegionPtr region) {
 void markCopied(XserverDesktop* desktop, RegionPtr region, int dx, int dy) {
     if (reportsMuted(desktop)) return;
     if (deferUpdateTime != 0) {
-        mergeDeferred(desktop, region);
+        mergeDeferred(region);
     } else {
         ScopedRegion copied;
         RegionSetFromServer(copied.get(), region);
@@ -107,6 +90,11 @@ namespace ravix {
 uint32_t sendPendingUpdates(XserverDesktop* desktop) {
     VNCServerST& server = desktop->server;
     RavixDongle* dongle = desktop->dongle;
+    if (!pending.empty()) {
+        ScopedRegion merged;
+        pending.moveInto(merged.get());
+        server.addChanged(&server, merged.get());
+    }
     if (!sendsFromThread(dongle)) return server.sendUpdates(&server);
     takeSenderNews(dongle);
     if (takeWholePictureDue(dongle)) {
@@ -123,8 +111,7 @@ void cancelDeferredUpdate(XserverDesktop* desktop) {
     if (deferTimer) TimerFree(deferTimer);
     deferTimer = nullptr;
     desktop->timerPending = false;
-    if (reportBox.xrgn) RegionFree(&reportBox);
-    reportBox = Region{};
+    pending.clear();
 }
 
 }  // namespace ravix
