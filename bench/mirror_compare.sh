@@ -68,7 +68,8 @@ defer_ms="${RAVIX_BENCH_DEFER_MS:-5}"
 sink_cpu="${RAVIX_BENCH_SINK_CPU:-$((cpus > 2 ? cpus - 3 : 0))}"
 frame_bytes=$((1024 * 768 * 4))
 wire_limit_fps="$(awk -v f="$frame_bytes" 'BEGIN { printf "%.3f", 53248000 / f }')"
-prepare_xorg_bench mirror_probe
+xorg_targets=(mirror_probe)
+prepare_xorg_bench
 probe="$xorg_build/bench/mirror_probe"
 
 runs="$(mktemp -d /tmp/ravix-mirror.XXXXXX)"

@@ -42,9 +42,8 @@ skip() {
 }
 
 # Root, Xorg, x11perf and the SDK, and the module, the emulator and its
-# control tool built for Xorg in xorg_build, with the further build targets
-# given; skips otherwise.
-# shellcheck disable=SC2120  # the further targets are optional
+# control tool built for Xorg in xorg_build, with the caller's further build
+# targets in the array `xorg_targets`; skips otherwise.
 prepare_xorg_bench() {
   [ "$(id -u)" -eq 0 ] || skip "Xorg with the dummy driver needs root"
   command -v Xorg >/dev/null || skip "Xorg is not installed"
@@ -52,7 +51,7 @@ prepare_xorg_bench() {
   pkg-config --exists xorg-server || skip "the Xorg SDK is not installed (package xserver-xorg-dev)"
   echo "$tag: building the module for Xorg in $xorg_build"
   if ! { cmake -S "$repo" -B "$xorg_build" -DRAVIX_PLATFORM=xorg -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
-         cmake --build "$xorg_build" -j"$(nproc)" --target ravixclone usbemu ravix-emu-ctl "$@" >/dev/null; }; then
+         cmake --build "$xorg_build" -j"$(nproc)" --target ravixclone usbemu ravix-emu-ctl ${xorg_targets[@]+"${xorg_targets[@]}"} >/dev/null; }; then
     skip "the module did not build against the Xorg SDK"
   fi
 }
