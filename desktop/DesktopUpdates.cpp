@@ -2,6 +2,7 @@
 // From a reported change to an update: the drawing hooks' reports go to the
 // update server, which is asked to send at once or after the deferral.
 #include "desktop/XserverDesktop.h"
+#include "desktop/PendingArea.h"
 #include "dongle/ravix_sender.h"
 #include "log/RepeatingLine.h"
 #include "region/RegionHelper.h"
@@ -15,21 +16,13 @@ OsTimerPtr deferTimer;
 bool reportsMuted(const XserverDesktop* desktop) { return desktop->hooksMuted || desktop->grabActive; }
 
 // While changes wait for a deferred update, each report is merged into the
-// tracked area. A burst of small drawings would make that area a list of
-// many rectangles, and every further merge cost more; past this many it is
-// kept as its bounding box, which the dongle is sent anyway.
-constexpr int kPendingRectLimit = 64;
+// pending area by its bounding box: no region is built per report
+// (desktop/PendingArea.h). The update moves it into the tracker.
+ravix::PendingArea pending;
 
-void boundPendingArea(XserverDesktop* desktop) {
-    if (deferUpdateTime == 0) return;
-    Region& changed = desktop->server.tracker.changed;
-    if (RegionNumRects(&changed) <= kPendingRectLimit) return;
-    const Rect box = changed.boundingRect(&changed);
-    Region bounds;
-    RegionInitA(&bounds, box.x1, box.y1, box.x2, box.y2);
-    const ScopedRegion owned(bounds);
-    changed.clear(&changed);
-    changed.includeRegion(&changed, owned.get());
+void mergeDeferred(const RegionRec* region) {
+    const BoxRec& e = region->extents;
+    pending.add(Rect{e.x1, e.y1, e.x2, e.y2});
 }
 
 }  // namespace
@@ -41,20 +34,28 @@ int32_t gFirst = 1;
 
 void markChanged(XserverDesktop* desktop, RegionPtr region) {
     if (reportsMuted(desktop)) return;
-    ScopedRegion changed;
-    RegionSetFromServer(changed.get(), region);
-    desktop->server.addChanged(&desktop->server, changed.get());
-    boundPendingArea(desktop);
+    if (deferUpdateTime != 0) {
+        mergeDeferred(region);
+    } else {
+        ScopedRegion changed;
+        RegionSetFromServer(changed.get(), region);
+        desktop->server.addChanged(&desktop->server, changed.get());
+    }
     desktop->scheduleUpdate(desktop);
 }
 
+// The tracker records a copy as a change of its destination, so a deferred
+// copy is merged as a change.
 void markCopied(XserverDesktop* desktop, RegionPtr region, int dx, int dy) {
     if (reportsMuted(desktop)) return;
-    ScopedRegion copied;
-    RegionSetFromServer(copied.get(), region);
-    const Point delta{dx, dy};
-    desktop->server.addCopied(&desktop->server, copied.get(), &delta);
-    boundPendingArea(desktop);
+    if (deferUpdateTime != 0) {
+        mergeDeferred(region);
+    } else {
+        ScopedRegion copied;
+        RegionSetFromServer(copied.get(), region);
+        const Point delta{dx, dy};
+        desktop->server.addCopied(&desktop->server, copied.get(), &delta);
+    }
     desktop->scheduleUpdate(desktop);
 }
 
@@ -89,6 +90,11 @@ namespace ravix {
 uint32_t sendPendingUpdates(XserverDesktop* desktop) {
     VNCServerST& server = desktop->server;
     RavixDongle* dongle = desktop->dongle;
+    if (!pending.empty()) {
+        ScopedRegion merged;
+        pending.moveInto(merged.get());
+        server.addChanged(&server, merged.get());
+    }
     if (!sendsFromThread(dongle)) return server.sendUpdates(&server);
     takeSenderNews(dongle);
     if (takeWholePictureDue(dongle)) {
@@ -105,6 +111,7 @@ void cancelDeferredUpdate(XserverDesktop* desktop) {
     if (deferTimer) TimerFree(deferTimer);
     deferTimer = nullptr;
     desktop->timerPending = false;
+    pending.clear();
 }
 
 }  // namespace ravix

@@ -135,6 +135,7 @@ extern "C" int PutImage(RavixDongle* dongle, ScrnInfoPtr pScrn, short, short, sh
         if (!overlayShown) return Success;
         command = zvOverlayCommand(0, 0, 0, 0, RVCMD_OVERLAY_OFF, 0, 0, nullptr, 0, 0, 0);
     }
+    const bool shownBefore = overlayShown;
     overlayShown = command.word5 != RVCMD_OVERLAY_OFF;
     // Pictures do not wait for a re-attach; while the handle is closed they
     // are not handed to the driver, whose transfers would all be refused.
@@ -142,12 +143,13 @@ extern "C" int PutImage(RavixDongle* dongle, ScrnInfoPtr pScrn, short, short, sh
     const uint32_t started = GetTimeInMillis();
     if (ravix::sendsFromThread(dongle)) {
         // The sender thread shows it; a picture that finds the one before
-        // still on its way is dropped, as the next one follows soon.
+        // still on its way waits, and a later one takes its place.
         const size_t bytes = !command.data ? 0 : shown.whole ? pictureBytes(width, height) : shown.srcBytes;
+        // A dropped picture changed nothing: the overlay is as it was.
         if (!attached)
             RAVIX_LOG_REPEATING("%s: xv ioctl error\n", kWho);
-        else
-            ravix::submitOverlay(dongle, command, bytes);
+        else if (!ravix::submitOverlay(dongle, command, bytes))
+            overlayShown = shownBefore;
         return Success;
     }
     if (!ravix::handleOpen(dongle) || zv_ioctl(dongle->handle, 0, &command) != 0) {

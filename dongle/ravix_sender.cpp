@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "dongle/ravix_link.h"
 #include "dongle/ravix_mode_choice.h"
@@ -108,7 +109,9 @@ struct Sender {
 
     // The X thread's alone.
     StagingBuffer updates[2];
-    StagingBuffer picture;            // the Xv picture
+    StagingBuffer picture;            // the Xv picture handed over
+    StagingBuffer nextPicture;        // the latest one, while that is out
+    bool nextPictureWaits = false;
     StagingBuffer* staging = nullptr; // the update being staged
     unsigned out = 0;                 // jobs handed over and not taken back
     bool reattachOut = false;
@@ -392,6 +395,7 @@ void stopSender(RavixDongle* dongle) {
     TimerFree(s->poll);
     for (StagingBuffer& b : s->updates) freeBuffer(b);
     freeBuffer(s->picture);
+    freeBuffer(s->nextPicture);
     pthread_cond_destroy(&s->idle);
     pthread_cond_destroy(&s->work);
     pthread_mutex_destroy(&s->lock);
@@ -415,6 +419,18 @@ void takeSenderNews(RavixDongle* dongle) {
     // The jobs' own lines came before they ended.
     writeKeptLines();
     for (unsigned i = 0; i < n; ++i) takeBack(dongle, s, ended[i]);
+    // The latest Xv picture follows the one that was out, unless the dongle
+    // went away meanwhile.
+    if (s->nextPictureWaits && !s->picture.out) {
+        s->nextPictureWaits = false;
+        if (!dongle->unavailable) {
+            std::swap(s->picture, s->nextPicture);
+            Job job{};
+            job.kind = JobKind::Overlay;
+            job.buffer = &s->picture;
+            submit(s, job);
+        }
+    }
 }
 
 bool takeWholePictureDue(RavixDongle* dongle) {
@@ -514,6 +530,7 @@ void submitModeSet(RavixDongle* dongle, uint8_t modeIndex, const char* who) {
     }
     s->waiting = kept;
     pthread_mutex_unlock(&s->lock);
+    s->nextPictureWaits = false;
 
     Job job{};
     job.kind = JobKind::ModeSet;
@@ -536,8 +553,9 @@ void submitPause(RavixDongle* dongle, unsigned seconds, SenderPause pause) {
 
 bool submitOverlay(RavixDongle* dongle, const zv_command& command, size_t bytes) {
     Sender* s = dongle->sender;
-    StagingBuffer& b = s->picture;
-    if (b.out) return false;
+    // While a picture is out, the latest one waits in the other buffer.
+    const bool waits = s->picture.out;
+    StagingBuffer& b = waits ? s->nextPicture : s->picture;
     b.size = 0;
     b.broken = false;
     uint8_t* room = makeRoom(b, bytes);
@@ -552,6 +570,10 @@ bool submitOverlay(RavixDongle* dongle, const zv_command& command, size_t bytes)
     t->who = "PutImage";
     t->dataBytes = bytes;
     b.size = kRecordSize + aligned(bytes);
+    if (waits) {
+        s->nextPictureWaits = true;
+        return true;
+    }
     Job job{};
     job.kind = JobKind::Overlay;
     job.buffer = &b;

@@ -101,8 +101,9 @@ void submitModeSet(RavixDongle* dongle, uint8_t modeIndex, const char* who);
 // The dongle settles after a mode change: nothing else goes out meanwhile.
 // pause: the caller's own pause function, or null to wait seconds.
 void submitPause(RavixDongle* dongle, unsigned seconds, SenderPause pause);
-// An Xv picture: command's data (bytes of them) are copied. False when the
-// picture before is still out: this one is dropped.
+// An Xv picture: command's data (bytes of them) are copied. While the
+// picture before is still out it waits, and a later one takes its place:
+// the dongle gets the latest picture next. False when it cannot be kept.
 bool submitOverlay(RavixDongle* dongle, const zv_command& command, size_t bytes);
 
 // True when the last mode set or attach found the mode impossible to set.

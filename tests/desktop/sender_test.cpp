@@ -281,17 +281,19 @@ TEST_F(Deferred, UnpluggedDuringATransferIsFoundAgainByTheSenderThread) {
     for (pthread_t t : pauseThreads) EXPECT_FALSE(pthread_equal(t, pthread_self()));
 }
 
-// An Xv picture goes to the overlay through the sender thread; one that
-// finds the picture before still on its way is dropped.
+// Xv pictures go to the overlay through the sender thread, each copied
+// when handed over; while one is on its way the latest waits, and those in
+// between are skipped.
 TEST_F(Deferred, XvPicturesGoThroughTheSenderThread) {
     startDeferred();
-    dongle->xvAdaptor = nullptr;
-    std::vector<uint8_t> yuy2(size_t(64) * 48 * 2, 0x80);
+    std::vector<uint8_t> yuy2(size_t(64) * 48 * 2);
     zv_command picture = zvOverlayCommand(100, 100, 64, 48, 4, 64, 48, yuy2.data(), 0x0101FE, 0x4000, 0x4000);
     hold();
-    EXPECT_TRUE(ravix::submitOverlay(dongle, picture, yuy2.size()));
-    EXPECT_FALSE(ravix::submitOverlay(dongle, picture, yuy2.size()));
-    std::fill(yuy2.begin(), yuy2.end(), 0);  // copied when handed over
+    for (uint8_t value : {0x10, 0x20, 0x30}) {
+        std::fill(yuy2.begin(), yuy2.end(), value);
+        EXPECT_TRUE(ravix::submitOverlay(dongle, picture, yuy2.size()));
+    }
+    std::fill(yuy2.begin(), yuy2.end(), 0);
     release();
     settle();
     const emu::Overlay overlay = device.overlay();
@@ -299,8 +301,9 @@ TEST_F(Deferred, XvPicturesGoThroughTheSenderThread) {
     EXPECT_EQ(overlay.left, 100);
     EXPECT_EQ(overlay.right, 163);
     const std::vector<std::vector<uint8_t>> blocks = blockData();
-    ASSERT_EQ(blocks.size(), 1u);
-    EXPECT_EQ(blocks[0], std::vector<uint8_t>(size_t(64) * 48 * 2, 0x80));
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0], std::vector<uint8_t>(yuy2.size(), 0x10));
+    EXPECT_EQ(blocks[1], std::vector<uint8_t>(yuy2.size(), 0x30)) << "the latest picture comes next";
 }
 
 // The sender thread ends at once when told, even in the middle of a long
