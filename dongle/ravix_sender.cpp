@@ -14,6 +14,7 @@
 #include "dongle/ravix_link.h"
 #include "dongle/ravix_mode_choice.h"
 #include "dongle/zv_driver.h"
+#include "dongle/zv_stream.h"
 #include "log/LineHandOff.h"
 #include "log/RepeatingLine.h"
 #include "xsrv.h"
@@ -107,6 +108,9 @@ struct Sender {
     bool stopping = false;
     std::atomic<bool> news{false};  // done holds jobs
 
+    // The sender thread's alone (until it is joined).
+    uint8_t* streamBuffer = nullptr;  // an update's calls, dongle/zv_stream.h
+
     // The X thread's alone.
     StagingBuffer updates[2];
     StagingBuffer picture;            // the Xv picture handed over
@@ -131,21 +135,54 @@ Sender theSender;
 
 // ---- The sender thread ---------------------------------------------------
 
-// The transfers of a staged buffer, in order; the first that fails gives
-// the dongle up. Nothing goes to a dongle whose handle an earlier job
-// closed.
+StagedTransfer* transferAt(StagingBuffer& buffer, size_t at) {
+    StagedTransfer* t = reinterpret_cast<StagedTransfer*>(buffer.bytes + at);
+    t->command.data = t->dataBytes ? buffer.bytes + at + kRecordSize : nullptr;
+    return t;
+}
+
+size_t nextTransfer(size_t at, const StagedTransfer* t) { return at + kRecordSize + aligned(t->dataBytes); }
+
+Outcome giveUp(RavixDongle* dongle, const char* who) {
+    giveUpHandle(dongle, who);
+    return Outcome::Lost;
+}
+
+// The transfers of a staged buffer, in order, one command at a time; the
+// first that fails gives the dongle up. Nothing goes to a dongle whose
+// handle an earlier job closed.
 Outcome sendStaged(RavixDongle* dongle, StagingBuffer& buffer) {
     if (!handleOpen(dongle)) return Outcome::Skipped;
     for (size_t at = 0; at < buffer.size;) {
-        StagedTransfer* t = reinterpret_cast<StagedTransfer*>(buffer.bytes + at);
-        t->command.data = t->dataBytes ? buffer.bytes + at + kRecordSize : nullptr;
-        if (zv_ioctl(dongle->handle, 0, &t->command) != 0) {
-            giveUpHandle(dongle, t->who);
-            return Outcome::Lost;
-        }
-        at += kRecordSize + aligned(t->dataBytes);
+        StagedTransfer* t = transferAt(buffer, at);
+        if (zv_ioctl(dongle->handle, 0, &t->command) != 0) return giveUp(dongle, t->who);
+        at = nextTransfer(at, t);
     }
     return Outcome::Done;
+}
+
+// An update's transfers as one stream on the data endpoint (the same bytes
+// in calls of up to 1 MiB, dongle/zv_stream.h); other commands between them
+// go as they are. A call that fails gives the dongle up, named after the
+// transfer whose bytes it carried last. Without room for the stream the
+// transfers go one at a time.
+Outcome sendUpdate(RavixDongle* dongle, StagingBuffer& buffer, uint8_t* streamBuffer) {
+    if (!streamBuffer) return sendStaged(dongle, buffer);
+    if (!handleOpen(dongle)) return Outcome::Skipped;
+    zv::TransferStream stream(dongle->handle, streamBuffer);
+    const char* last = nullptr;
+    for (size_t at = 0; at < buffer.size;) {
+        StagedTransfer* t = transferAt(buffer, at);
+        if (t->command.cmd == RVCMD_TRANSFER) {
+            if (stream.add(t->command) != 0) return giveUp(dongle, t->who);
+            last = t->who;
+        } else {
+            if (stream.finish() != 0) return giveUp(dongle, last);
+            if (zv_ioctl(dongle->handle, 0, &t->command) != 0) return giveUp(dongle, t->who);
+        }
+        at = nextTransfer(at, t);
+    }
+    return stream.finish() != 0 ? giveUp(dongle, last) : Outcome::Done;
 }
 
 void reattach(RavixDongle* dongle, Job& job) {
@@ -174,10 +211,13 @@ void setMode(RavixDongle* dongle, Job& job) {
     job.unsettable = modeUnsettable(dongle);
 }
 
-void run(RavixDongle* dongle, Job& job) {
+void run(Sender* s, Job& job) {
+    RavixDongle* dongle = s->dongle;
     switch (job.kind) {
         case JobKind::Update:
-            job.outcome = sendStaged(dongle, *job.buffer);
+            // The stream's calls are gathered in a buffer of the thread's own.
+            if (!s->streamBuffer) s->streamBuffer = static_cast<uint8_t*>(std::malloc(zv::kStreamCallBytes));
+            job.outcome = sendUpdate(dongle, *job.buffer, s->streamBuffer);
             break;
         case JobKind::Overlay:
             job.outcome = sendStaged(dongle, *job.buffer);
@@ -217,7 +257,7 @@ void* senderMain(void* arg) {
             job.outcome = Outcome::Done;
         } else {
             pthread_mutex_unlock(&s->lock);
-            run(s->dongle, job);
+            run(s, job);
             pthread_mutex_lock(&s->lock);
         }
         s->running = false;
@@ -396,6 +436,7 @@ void stopSender(RavixDongle* dongle) {
     for (StagingBuffer& b : s->updates) freeBuffer(b);
     freeBuffer(s->picture);
     freeBuffer(s->nextPicture);
+    std::free(s->streamBuffer);
     pthread_cond_destroy(&s->idle);
     pthread_cond_destroy(&s->work);
     pthread_mutex_destroy(&s->lock);

@@ -37,16 +37,21 @@ void copyTargetAndScales(zv_device *device, const zv_command &c) {
   device->req_scale_y = c.word11;
 }
 
-int transfer(zv_device *device, const zv_command &c) {
+void takeTransfer(zv_device *device, const zv_command &c) {
   copyTargetAndScales(device, c);
   device->req_src_width = c.word5;
   device->req_src_height = c.word6;
+}
+
+int framePitch(const zv_device *device) { return device->frame_width * wire::kMemoryBytesPerPixel; }
+
+int transfer(zv_device *device, const zv_command &c) {
+  takeTransfer(device, c);
   const int rc = zvTransferBlock(device, device->req_src_width, device->req_src_height,
                                  device->req_dst_width, device->req_dst_height,
                                  device->pixel_format, 0, device->req_x, device->req_y,
-                                 device->frame_width * wire::kMemoryBytesPerPixel,
-                                 device->req_scale_x, device->req_scale_y, device->req_data, 0,
-                                 0);
+                                 framePitch(device), device->req_scale_x, device->req_scale_y,
+                                 device->req_data, 0, 0);
   return rc != 0 ? -1 : 0;
 }
 
@@ -90,4 +95,12 @@ extern "C" int zv_ioctl(zv_handle *handle, unsigned long request, zv_command *co
     case RVCMD_READEDID: return readEdid(device, *command);
     default: return 0;
   }
+}
+
+int zvTransferCommandHeader(zv_device *device, const zv_command &command, uint8_t *header) {
+  takeTransfer(device, command);
+  return zvTransferBlockHeader(header, device->req_src_width, device->req_src_height,
+                               device->req_dst_width, device->req_dst_height,
+                               device->pixel_format, device->req_x, device->req_y,
+                               framePitch(device), device->req_scale_x, device->req_scale_y);
 }

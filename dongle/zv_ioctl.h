@@ -60,6 +60,13 @@ int zv_ioctl(zv_handle *handle, unsigned long request, zv_command *command);
 #ifdef __cplusplus
 }
 
+// What zv_ioctl puts on the data endpoint for a TRANSFER command before its
+// pixels: the header is written to header (wire::kTransferHeaderSize bytes)
+// and the length of the pixels that follow it is returned (none follow when
+// the command has no data). The device's request fields are set as zv_ioctl
+// sets them.
+int zvTransferCommandHeader(zv_device *device, const zv_command &command, uint8_t *header);
+
 // Commands filled for their callers.
 inline zv_command zvSetModeCommand(unsigned mode_index) {
   zv_command c{};

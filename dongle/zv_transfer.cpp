@@ -101,6 +101,15 @@ int zvTransferBlockData(zv_device *device, int src_width, int src_height, int ds
 int zvZorvek_VGA_TX_Cmd(zv_device *device, uint32_t address, int src_width, int src_height,
                         int dst_width, int dst_height, int scale_x, int scale_y,
                         int pixel_format, int length) {
+  uint8_t bytes[wire::kTransferHeaderSize];
+  zvTransferHeaderBytes(bytes, address, src_width, src_height, dst_width, dst_height, scale_x,
+                        scale_y, pixel_format, length);
+  return SendBlockCommand(device, wire::kDataEndpoint, bytes, 0, sizeof bytes);
+}
+
+void zvTransferHeaderBytes(uint8_t *bytes, uint32_t address, int src_width, int src_height,
+                           int dst_width, int dst_height, int scale_x, int scale_y,
+                           int pixel_format, int length) {
   wire::TransferHeader header;
   header.address = address;
   header.srcWidth = uint32_t(src_width);
@@ -111,9 +120,17 @@ int zvZorvek_VGA_TX_Cmd(zv_device *device, uint32_t address, int src_width, int 
   header.scaleY = uint32_t(scale_y);
   header.code = wire::pixelFormatInfo(pixel_format).headerCode;
   header.length = uint32_t(length);
-  uint8_t bytes[wire::kTransferHeaderSize];
   wire::putTransferHeader(bytes, header);
-  return SendBlockCommand(device, wire::kDataEndpoint, bytes, 0, sizeof bytes);
+}
+
+int zvTransferBlockHeader(uint8_t *bytes, int src_width, int src_height, int dst_width,
+                          int dst_height, int pixel_format, int x, int y, int pitch, int scale_x,
+                          int scale_y) {
+  const int length = dataLength(0, src_width, src_height,
+                                wire::pixelFormatInfo(pixel_format).bytesPerPixel);
+  zvTransferHeaderBytes(bytes, targetAddress(x, y, pitch), src_width, src_height, dst_width,
+                        dst_height, scale_x, scale_y, pixel_format, length);
+  return length;
 }
 
 int zvZorvek_VGA_TX_Data(zv_device *device, int length, const void *data) {

@@ -31,6 +31,18 @@ int zvZorvek_VGA_TX_Cmd(zv_device *device, uint32_t address, int src_width, int 
                         int dst_width, int dst_height, int scale_x, int scale_y,
                         int pixel_format, int length);
 
+/* The header zvZorvek_VGA_TX_Cmd sends, written to bytes
+ * (wire::kTransferHeaderSize of them). */
+void zvTransferHeaderBytes(uint8_t *bytes, uint32_t address, int src_width, int src_height,
+                           int dst_width, int dst_height, int scale_x, int scale_y,
+                           int pixel_format, int length);
+
+/* The header zvTransferBlock sends for the whole source rectangle (a length of
+ * 0), written to bytes; returns the length of the data it announces. */
+int zvTransferBlockHeader(uint8_t *bytes, int src_width, int src_height, int dst_width,
+                          int dst_height, int pixel_format, int x, int y, int pitch, int scale_x,
+                          int scale_y);
+
 /* Sends one piece of data after a header. Length 0 returns 0; null data with a
  * non-zero length returns that length; in both cases nothing is sent. */
 int zvZorvek_VGA_TX_Data(zv_device *device, int length, const void *data);

@@ -23,15 +23,16 @@ usb_dev_handle *claimedHandle(const zv_device *device) {
   return device->handle->usb->udev;
 }
 
-// Moves length bytes in libusb calls of at most 65536 bytes. A short transfer
-// counts as complete: the next chunk starts after the full chunk.
+// Moves length bytes in libusb calls of at most callBytes bytes. A short
+// transfer counts as complete: the next chunk starts after the full chunk.
 template <typename Bytes, typename BulkCall>
-int transferInChunks(zv_device *device, int length, Bytes *data, BulkCall bulk) {
+int transferInChunks(zv_device *device, int length, Bytes *data, BulkCall bulk,
+                     int callBytes = wire::kUsbChunk) {
   usb_dev_handle *udev = claimedHandle(device);
   if (!udev) return ZV_ERR_NOT_CLAIMED;
   const int timeout = device->handle->timeout;
   while (length > 0) {
-    const int chunk = length < wire::kUsbChunk ? length : wire::kUsbChunk;
+    const int chunk = length < callBytes ? length : callBytes;
     usberr = bulk(udev, data, chunk, timeout);
     if (usberr < 0) return usb_error_grab();
     data += chunk;
@@ -40,17 +41,25 @@ int transferInChunks(zv_device *device, int length, Bytes *data, BulkCall bulk) 
   return ZV_OK;
 }
 
+// libusb's bulk write to an OUT endpoint, as transferInChunks calls it.
+auto writesTo(int endpoint) {
+  return [endpoint](usb_dev_handle *udev, const char *bytes, int size, int timeout) {
+    return usb_bulk_write(udev, endpoint, bytes, size, timeout);
+  };
+}
+
 }  // namespace
 
 extern "C" {
 
 int sisusb_send_bulk_msg(zv_device *device, int endpoint, int length, void *, const void *data,
                          int, int *, unsigned, int) {
-  return transferInChunks(device, length, static_cast<const char *>(data),
-                          [endpoint](usb_dev_handle *udev, const char *bytes, int size,
-                                     int timeout) {
-                            return usb_bulk_write(udev, endpoint, bytes, size, timeout);
-                          });
+  return transferInChunks(device, length, static_cast<const char *>(data), writesTo(endpoint));
+}
+
+int zvSendStreamCall(zv_device *device, int endpoint, const void *data, int length) {
+  return transferInChunks(device, length, static_cast<const char *>(data), writesTo(endpoint),
+                          length);
 }
 
 int sisusb_recv_bulk_msg(zv_device *device, int endpoint, int length, void *data, int, int *,

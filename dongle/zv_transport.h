@@ -28,6 +28,8 @@ extern int usberr;
 int sisusb_send_bulk_msg(zv_device *device, int endpoint, int length, void *unused4,
                          const void *data, int unused6, int *unused7, unsigned unused8,
                          int unused9);
+/* Writes length bytes to a bulk OUT endpoint in one libusb call. */
+int zvSendStreamCall(zv_device *device, int endpoint, const void *data, int length);
 /* Reads length bytes from the bulk IN endpoint (1, address 0x81) into data. */
 int sisusb_recv_bulk_msg(zv_device *device, int endpoint, int length, void *data,
                          int unused5, int *unused6, unsigned unused7);

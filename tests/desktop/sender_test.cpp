@@ -7,12 +7,14 @@
 // thread while the X thread goes on.
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 
 #include "dongle/ravix_sender.h"
+#include "dongle/zv_stream.h"
 #include "tests/desktop/MirrorFixture.h"
 #include "tests/support/SenderSettle.h"
 
@@ -20,29 +22,46 @@ namespace {
 
 constexpr int kDeferMs = 5;
 
-// One bulk call of the traffic log as the dongle saw it.
-struct Call {
+// The bytes the dongle took, as runs of consecutive calls to one endpoint:
+// the deferred mode gathers an update's transfers into fewer, larger calls
+// (dongle/zv_stream.h), so streams are compared, not calls.
+struct EndpointRun {
     uint8_t endpoint;
     std::vector<uint8_t> data;
-    bool operator==(const Call& o) const { return endpoint == o.endpoint && data == o.data; }
+    bool operator==(const EndpointRun& o) const { return endpoint == o.endpoint && data == o.data; }
 };
 
-std::vector<Call> outCalls() {
-    std::vector<Call> calls;
-    for (const emu::TransferRecord& r : emu::transfers())
-        if (r.direction == emu::Direction::Out && r.result >= 0) calls.push_back(Call{r.endpoint, r.data});
-    return calls;
+std::vector<EndpointRun> outRuns() {
+    std::vector<EndpointRun> runs;
+    for (const emu::TransferRecord& r : emu::transfers()) {
+        if (r.direction != emu::Direction::Out || r.result < 0) continue;
+        if (runs.empty() || runs.back().endpoint != r.endpoint) runs.push_back(EndpointRun{r.endpoint, {}});
+        runs.back().data.insert(runs.back().data.end(), r.data.begin(), r.data.end());
+    }
+    return runs;
 }
 
-// The pixels of each block sent on endpoint 2, from its header to the next.
+size_t outCallsTo(uint8_t endpoint) {
+    size_t n = 0;
+    for (const emu::TransferRecord& r : emu::transfers())
+        if (r.direction == emu::Direction::Out && r.endpoint == endpoint) ++n;
+    return n;
+}
+
+// The pixels of each block sent on endpoint 2: the stream read as headers
+// (21 bytes, the data length in their last three) and the data after each.
 std::vector<std::vector<uint8_t>> blockData() {
+    std::vector<uint8_t> stream;
+    for (const EndpointRun& r : outRuns())
+        if (r.endpoint == 2) stream.insert(stream.end(), r.data.begin(), r.data.end());
     std::vector<std::vector<uint8_t>> blocks;
-    for (const Call& c : outCalls()) {
-        if (c.endpoint != 2) continue;
-        if (c.data.size() == 21 && c.data[0] == 0x11)
-            blocks.emplace_back();
-        else if (!blocks.empty())
-            blocks.back().insert(blocks.back().end(), c.data.begin(), c.data.end());
+    for (size_t at = 0; at + 21 <= stream.size();) {
+        EXPECT_EQ(stream[at], 0x11) << "a header at " << at;
+        const size_t length = size_t(stream[at + 18]) | size_t(stream[at + 19]) << 8 | size_t(stream[at + 20]) << 16;
+        at += 21;
+        const size_t end = std::min(stream.size(), at + length);
+        blocks.emplace_back(stream.begin() + long(at), stream.begin() + long(end));
+        at = end;
     }
     return blocks;
 }
@@ -155,7 +174,8 @@ TEST_F(Deferred, AnUpdateSendsTheBytesOfTheDefaultModeForTheMergedArea) {
         RegionPtr merged = miRectsToRegion(int(rects.size()), rects.data(), CT_UNSORTED);
         desktop->markChanged(desktop, merged);
         miRegionDestroy(merged);
-        const std::vector<Call> byDefault = outCalls();
+        const std::vector<EndpointRun> byDefault = outRuns();
+        const size_t defaultCalls = outCallsTo(2);
         ASSERT_FALSE(byDefault.empty());
         TearDown();
         SetUp();
@@ -169,8 +189,16 @@ TEST_F(Deferred, AnUpdateSendsTheBytesOfTheDefaultModeForTheMergedArea) {
         EXPECT_TRUE(emu::transfers().empty()) << "nothing goes out before the deferral";
         settle();
         EXPECT_EQ(logged("deferredUpdateTimerCallback\n"), 1) << "one update for the merged changes";
-        EXPECT_TRUE(outCalls() == byDefault) << "deferred: " << outCalls().size() << " calls, by default "
-                                             << byDefault.size();
+        EXPECT_TRUE(outRuns() == byDefault) << "deferred: " << outRuns().size() << " runs, by default "
+                                            << byDefault.size();
+        // The data endpoint's bytes go in calls of up to 1 MiB, not a call
+        // per header and per 64 KiB.
+        size_t streamed = 0;
+        for (const EndpointRun& r : byDefault) streamed += r.endpoint == 2 ? r.data.size() : 0;
+        EXPECT_LE(outCallsTo(2), streamed / zv::kStreamCallBytes + 2);
+        if (defaultCalls > 2) {
+            EXPECT_LT(outCallsTo(2), defaultCalls);
+        }
         // The picture is the screen's, but where the cursor is drawn.
         const int half = c.cursorSize / 2;
         expectPictureShowsScreen(0, 1024, 0, 500 - half);
@@ -279,6 +307,28 @@ TEST_F(Deferred, UnpluggedDuringATransferIsFoundAgainByTheSenderThread) {
     std::lock_guard<std::mutex> g(pausesLock);
     ASSERT_FALSE(pauseThreads.empty());
     for (pthread_t t : pauseThreads) EXPECT_FALSE(pthread_equal(t, pthread_self()));
+}
+
+// A call of the stream that fails ends the update: the dongle is given up
+// at once and nothing more of the update is sent, though the calls after it
+// would have gone through.
+TEST_F(Deferred, AFailedCallEndsTheStream) {
+    startDeferred();
+    settle();
+    emu::Fault fault;
+    fault.action = emu::FaultAction::Error;
+    fault.trigger = emu::FaultTrigger::Calls;
+    fault.endpoint = 2;
+    fault.count = 1;
+    emu::schedule(device, fault);
+    forget();
+    x15host::fillFramebuffer(0, 0, 1024, 768, 0x00445566);
+    report({{0, 0, 1024, 768}});
+    settle();
+    EXPECT_EQ(dongle->unavailable, 1);
+    EXPECT_EQ(outCallsTo(2), 2u) << "one call through, one failed, none after";
+    EXPECT_EQ(logged("KVQ: Zorvek_Update_Region: ioctl failed\n"), 1);
+    EXPECT_EQ(logged("Zorvek_Update_Region: driver becomes not available now\n"), 1);
 }
 
 // Xv pictures go to the overlay through the sender thread, each copied

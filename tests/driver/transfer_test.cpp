@@ -2,6 +2,7 @@
 // Frame transfers, the zero-filled frame clear and the overlay picture.
 #include <cerrno>
 
+#include "dongle/zv_stream.h"
 #include "dongle/zv_transfer.h"
 #include "dongle/zv_transport.h"
 #include "modes/zv_modes.h"
@@ -156,6 +157,44 @@ TEST_F(Overlay, FailedPhaseIsLoggedAndKeepsTheBuffer) {
     EXPECT_EQ(d->overlay_toggle, 0) << c.name;
     TearDown();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Transfers gathered into one stream: the bytes zv_ioctl sends for each in
+// turn, in calls of up to 1 MiB, a header never cut between two calls (the
+// first transfer leaves 11 bytes of its call, too few for the next header).
+TEST_F(Transfer, AStreamSendsTheSameBytesInFewerCalls) {
+  zv_device* d = attach();
+  d->pixel_format = 2;  // 32-bit pixels
+  d->frame_width = 1024;
+  std::vector<uint8_t> first(248 * 1057 * 4), second(8 * 8 * 4), third(1024 * 400 * 4);
+  for (size_t i = 0; i < first.size(); ++i) first[i] = uint8_t(i * 7);
+  for (size_t i = 0; i < second.size(); ++i) second[i] = uint8_t(i * 3);
+  for (size_t i = 0; i < third.size(); ++i) third[i] = uint8_t(i);
+  const zv_command transfers[] = {zvTransferCommand(0, 0, 248, 1057, first.data()),
+                                  zvTransferCommand(300, 10, 8, 8, second.data()),
+                                  zvTransferCommand(0, 0, 0, 4, nullptr),
+                                  zvTransferCommand(0, 100, 1024, 400, third.data())};
+  auto stream = [] {
+    Bytes all;
+    for (const Bytes& m : messages(2)) all.insert(all.end(), m.begin(), m.end());
+    return all;
+  };
+  for (zv_command c : transfers) ASSERT_EQ(zv_ioctl(d->handle, 0, &c), 0);
+  const Bytes one = stream();
+  forget();
+
+  std::vector<uint8_t> buffer(zv::kStreamCallBytes);
+  zv::TransferStream s(d->handle, buffer.data());
+  for (const zv_command& c : transfers) ASSERT_EQ(s.add(c), 0);
+  ASSERT_EQ(s.finish(), 0);
+  EXPECT_EQ(stream(), one);
+  const int firstCall = 21 + 248 * 1057 * 4;
+  EXPECT_EQ(sizes(2), (std::vector<int>{firstCall, zv::kStreamCallBytes, int(one.size()) - firstCall -
+                                                                           zv::kStreamCallBytes}));
 }
 
 }  // namespace
