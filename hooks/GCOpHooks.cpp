@@ -68,7 +68,9 @@ void ravixClonePutImage(DrawablePtr pDrawable, GCPtr pGC, int depth, int x, int 
 
 // Pixels copied from what is visible of a window on the same screen are
 // reported as a copy; the rest of the destination (from a pixmap, another
-// screen or a hidden part of the source) as changed pixels.
+// screen or a hidden part of the source) as changed pixels. Where the
+// desktop takes boxes, the destination's box is reported as changed: the
+// deferred update reads it from the screen whatever its source was.
 RegionPtr ravixCloneCopyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int srcx, int srcy, int w, int h,
                              int dstx, int dsty) {
     GCOpScope scope(pDst, pGC);
@@ -77,12 +79,16 @@ RegionPtr ravixCloneCopyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int 
     const long fromX = long(pSrc->x) + srcx, fromY = long(pSrc->y) + srcy;
     const int deltaX = int(toX - fromX), deltaY = int(toY - fromY);
 
-    HookRegion copied;
+    HookRegion copied(screen);
     BoxRec box = boxBetween(toX, toY, toX + w, toY + h);
     copied.initBox(screen, &box);
     copied.clipTo(pGC);
+    if (copied.boxOnly())
+        return drawThenReport(screen, copied, [&] {
+            return (*pGC->ops->CopyArea)(pSrc, pDst, pGC, srcx, srcy, w, h, dstx, dsty);
+        });
 
-    HookRegion source;
+    HookRegion source(screen);
     source.initScreen(screen);
     if (pSrc->type == DRAWABLE_WINDOW && pSrc->pScreen == pDst->pScreen) {
         BoxRec from = boxBetween(fromX, fromY, fromX + w, fromY + h);
@@ -91,7 +97,7 @@ RegionPtr ravixCloneCopyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int 
         miTranslateRegion(source.reg(), deltaX, deltaY);
     }
 
-    HookRegion changed;
+    HookRegion changed(screen);
     changed.initBox(screen, nullptr);
     if (source.reg()) {
         miSubtract(changed.reg(), copied.reg(), source.reg());
