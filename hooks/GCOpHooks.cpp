@@ -84,7 +84,7 @@ RegionPtr ravixCloneCopyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int 
     copied.initBox(screen, &box);
     copied.clipTo(pGC);
     if (copied.boxOnly())
-        return drawThenReport(screen, copied, [&] {
+        return drawThenReport(copied, [&] {
             return (*pGC->ops->CopyArea)(pSrc, pDst, pGC, srcx, srcy, w, h, dstx, dsty);
         });
 
@@ -108,8 +108,8 @@ RegionPtr ravixCloneCopyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int 
     }
 
     RegionPtr exposed = (*pGC->ops->CopyArea)(pSrc, pDst, pGC, srcx, srcy, w, h, dstx, dsty);
-    reportCopied(screen, copied, deltaX, deltaY);
-    reportChanged(screen, changed);
+    reportCopied(copied, deltaX, deltaY);
+    reportChanged(changed);
     return exposed;
 }
 

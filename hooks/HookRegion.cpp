@@ -5,13 +5,8 @@
 #include "desktop/HookReports.h"
 #include "hooks/HookRecords.h"
 
-namespace {
-
-XserverDesktop* desktopOf(ScreenPtr screen) { return ravixCloneScreenRecOf(screen)->desktop; }
-
-}  // namespace
-
-HookRegion::HookRegion(ScreenPtr screen) : helper_{}, box_{}, boxOnly_(ravix::reportsAsBoxes(desktopOf(screen))) {
+HookRegion::HookRegion(ScreenPtr screen)
+    : helper_{}, box_{}, desktop_(ravixCloneScreenRecOf(screen)->desktop), boxOnly_(ravix::reportsAsBoxes(desktop_)) {
     if (!boxOnly_) RegionHelperInit(&helper_);
 }
 
@@ -43,19 +38,19 @@ void HookRegion::translate(int dx, int dy) {
     box_ = boxBetween(long(box_.x1) + dx, long(box_.y1) + dy, long(box_.x2) + dx, long(box_.y2) + dy);
 }
 
-void reportChanged(ScreenPtr screen, const HookRegion& area) {
+void reportChanged(const HookRegion& area) {
     if (area.empty()) return;
     if (area.boxOnly())
-        ravix::reportChangedBox(desktopOf(screen), area.box());
+        ravix::reportChangedBox(area.desktop(), area.box());
     else
-        ravix::reportChanged(desktopOf(screen), area.reg());
+        ravix::reportChanged(area.desktop(), area.reg());
 }
 
 // In the box mode a copy is reported as its destination changed.
-void reportCopied(ScreenPtr screen, const HookRegion& area, int dx, int dy) {
+void reportCopied(const HookRegion& area, int dx, int dy) {
     if (area.empty()) return;
     if (area.boxOnly())
-        ravix::reportChangedBox(desktopOf(screen), area.box());
+        ravix::reportChangedBox(area.desktop(), area.box());
     else
-        ravix::reportCopied(desktopOf(screen), area.reg(), dx, dy);
+        ravix::reportCopied(area.desktop(), area.reg(), dx, dy);
 }

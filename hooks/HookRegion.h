@@ -9,6 +9,8 @@
 #include "region/RegionHelper.h"
 #include "xsrv.h"
 
+struct XserverDesktop;
+
 // The area one hook call touches. Where the desktop of the screen reports
 // boxes (desktop/HookReports.h) it is a box, the bounding box of what was
 // given, and clipping takes the extents of the clip: box arithmetic only,
@@ -24,6 +26,8 @@ public:
     HookRegion& operator=(const HookRegion&) = delete;
 
     bool boxOnly() const { return boxOnly_; }
+    // The desktop of the screen, which the area is reported to.
+    XserverDesktop* desktop() const { return desktop_; }
 
     // A null box is an empty area.
     void initBox(ScreenPtr screen, BoxPtr box) {
@@ -83,25 +87,26 @@ private:
 
     RegionHelper helper_;
     BoxRec box_;
+    XserverDesktop* desktop_;
     bool boxOnly_;
 };
 
 // Reports the area as changed, or as copied from the same area moved by
-// (-dx, -dy), to the desktop of the screen's hook record. An empty area has
+// (-dx, -dy), to the desktop of the screen it was made for. An empty area has
 // nothing to report.
-void reportChanged(ScreenPtr screen, const HookRegion& area);
-void reportCopied(ScreenPtr screen, const HookRegion& area, int dx, int dy);
+void reportChanged(const HookRegion& area);
+void reportCopied(const HookRegion& area, int dx, int dy);
 
 // Runs draw() and then reports the area as changed; returns what draw()
 // returned.
 template <typename Draw>
-auto drawThenReport(ScreenPtr screen, const HookRegion& area, Draw draw) {
+auto drawThenReport(const HookRegion& area, Draw draw) {
     if constexpr (std::is_void_v<decltype(draw())>) {
         draw();
-        reportChanged(screen, area);
+        reportChanged(area);
     } else {
         auto result = draw();
-        reportChanged(screen, area);
+        reportChanged(area);
         return result;
     }
 }

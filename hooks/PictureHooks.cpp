@@ -30,7 +30,7 @@ void reportBox(ScreenPtr screen, long x1, long y1, long x2, long y2) {
     if (box.x1 >= box.x2 || box.y1 >= box.y2) return;
     HookRegion area(screen);
     area.initBox(screen, &box);
-    reportChanged(screen, area);
+    reportChanged(area);
 }
 
 #if RVX_PICTURE_HAS_TRAPEZOIDS

@@ -26,7 +26,7 @@ auto paintReportingRegion(WindowPtr window, Proc& member, Proc wrapped, RegionPt
     Unwrapped restore(member, wrapped);
     HookRegion area(screen);
     area.initCopy(screen, region);
-    return drawThenReport(screen, area, draw);
+    return drawThenReport(area, draw);
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ void ravixCloneCopyWindow(WindowPtr pWin, DDXPointRec ptOldOrg, RegionPtr prgnSr
     area.translate(dx, dy);
     area.clipTo(&pWin->borderClip);
     (*screen->CopyWindow)(pWin, ptOldOrg, prgnSrc);
-    reportCopied(screen, area, dx, dy);
+    reportCopied(area, dx, dy);
 }
 
 // A width or height of 0 reaches to the window's right or bottom edge. With
@@ -158,7 +158,7 @@ void ravixCloneClearToBackground(WindowPtr pWin, int x, int y, int w, int h, Boo
     area.initBox(screen, &box);
     area.clipTo(&pWin->clipList);
     (*screen->ClearToBackground)(pWin, x, y, w, h, generateExposures);
-    if (!generateExposures) reportChanged(screen, area);
+    if (!generateExposures) reportChanged(area);
 }
 
 void ravixCloneInstallColormap(ColormapPtr pColormap) {

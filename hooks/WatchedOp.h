@@ -15,5 +15,5 @@ auto watchDrawing(DrawablePtr drawable, GCPtr gc, Build build, Draw draw) {
     HookRegion area(scope.screen());
     build(area, scope.screen());
     area.clipTo(gc);
-    return drawThenReport(scope.screen(), area, draw);
+    return drawThenReport(area, draw);
 }
