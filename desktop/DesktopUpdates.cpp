@@ -80,12 +80,11 @@ CARD32 deferredUpdateTimerCallback(OsTimerPtr, CARD32, pointer arg) {
 
 namespace ravix {
 
-bool defersUpdates() { return deferUpdateTime != 0; }
-
 void markChangedBox(XserverDesktop* desktop, const BoxRec& box) {
     if (reportsMuted(desktop) || box.x1 >= box.x2 || box.y1 >= box.y2) return;
     mergeDeferred(box);
-    desktop->scheduleUpdate(desktop);
+    // The timer armed by an earlier report sends this one too.
+    if (!desktop->timerPending) desktop->scheduleUpdate(desktop);
 }
 
 // With a sender thread the update is staged whole and handed to it; while

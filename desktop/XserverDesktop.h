@@ -73,7 +73,7 @@ extern XserverDesktop ravixCloneDesktop;
 
 namespace ravix {
 // True in the deferred mode: changes are merged and sent by the timer.
-bool defersUpdates();
+inline bool defersUpdates() { return deferUpdateTime != 0; }
 // In the deferred mode, a box of the screen drawn (or the destination of a
 // copy) is merged into the area of the next update as it is, with no
 // region built; reports are dropped as markChanged drops them, and an
