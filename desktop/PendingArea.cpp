@@ -21,7 +21,7 @@ uint64_t growth(const Rect& box, const Rect& r) { return areaOf(joined(box, r)) 
 
 }  // namespace
 
-void PendingArea::add(Rect r) {
+void PendingArea::add(const Rect& r) {
     if (r.x1 >= r.x2 || r.y1 >= r.y2) return;
     for (int i = 0; i < count_; ++i) {
         if (meet(boxes_[i], r)) {

@@ -140,7 +140,8 @@ void ravixClonePolyPoint(DrawablePtr pDrawable, GCPtr pGC, int mode, int npt, DD
 
 // Each segment widened by half the line width; a projecting cap of a
 // diagonal segment reaches further, by the corner of its square (the
-// lines' reach).
+// lines' reach). A box area (long lists of short segments are common) is
+// the ends' bounds widened once, by the furthest reach of any segment.
 void ravixClonePolySegment(DrawablePtr pDrawable, GCPtr pGC, int nseg, xSegment* segs) {
     watchDrawing(
         pDrawable, pGC,
@@ -148,6 +149,22 @@ void ravixClonePolySegment(DrawablePtr pDrawable, GCPtr pGC, int nseg, xSegment*
             if (nseg <= 0) return;
             const long dx = pDrawable->x, dy = pDrawable->y, hw = halfWidth(pGC);
             const long capReach = pGC->capStyle == CapProjecting ? std::max(hw, ravix::lineReach(pGC, false)) : hw;
+            if (area.boxOnly()) {
+                int minX = segs[0].x1, minY = segs[0].y1, maxX = minX, maxY = minY;
+                bool diagonal = false;
+                for (int i = 0; i < nseg; ++i) {
+                    const xSegment& s = segs[i];
+                    minX = std::min({minX, int(s.x1), int(s.x2)});
+                    minY = std::min({minY, int(s.y1), int(s.y2)});
+                    maxX = std::max({maxX, int(s.x1), int(s.x2)});
+                    maxY = std::max({maxY, int(s.y1), int(s.y2)});
+                    diagonal |= s.x1 != s.x2 && s.y1 != s.y2;
+                }
+                const long r = diagonal ? capReach : hw;
+                BoxRec box = boxBetween(minX + dx - r, minY + dy - r, maxX + dx + r + 1, maxY + dy + r + 1);
+                area.initBox(screen, &box);
+                return;
+            }
             buildItemArea<1>(area, screen, nseg, [&](int i, auto add) {
                 const xSegment& s = segs[i];
                 const long r = s.x1 != s.x2 && s.y1 != s.y2 ? capReach : hw;
