@@ -20,10 +20,7 @@ bool reportsMuted(const XserverDesktop* desktop) { return desktop->hooksMuted ||
 // (desktop/PendingArea.h). The update moves it into the tracker.
 ravix::PendingArea pending;
 
-void mergeDeferred(const RegionRec* region) {
-    const BoxRec& e = region->extents;
-    pending.add(Rect{e.x1, e.y1, e.x2, e.y2});
-}
+void mergeDeferred(const BoxRec& box) { pending.add(Rect{box.x1, box.y1, box.x2, box.y2}); }
 
 }  // namespace
 
@@ -34,8 +31,8 @@ int32_t gFirst = 1;
 
 void markChanged(XserverDesktop* desktop, RegionPtr region) {
     if (reportsMuted(desktop)) return;
-    if (deferUpdateTime != 0) {
-        mergeDeferred(region);
+    if (ravix::defersUpdates()) {
+        mergeDeferred(region->extents);
     } else {
         ScopedRegion changed;
         RegionSetFromServer(changed.get(), region);
@@ -48,8 +45,8 @@ void markChanged(XserverDesktop* desktop, RegionPtr region) {
 // copy is merged as a change.
 void markCopied(XserverDesktop* desktop, RegionPtr region, int dx, int dy) {
     if (reportsMuted(desktop)) return;
-    if (deferUpdateTime != 0) {
-        mergeDeferred(region);
+    if (ravix::defersUpdates()) {
+        mergeDeferred(region->extents);
     } else {
         ScopedRegion copied;
         RegionSetFromServer(copied.get(), region);
@@ -63,7 +60,7 @@ void markCopied(XserverDesktop* desktop, RegionPtr region, int dx, int dy) {
 // ones join the update it sends, so no change waits longer than the
 // deferral for something else to start an update.
 void scheduleUpdate(XserverDesktop* desktop) {
-    if (deferUpdateTime == 0) {
+    if (!ravix::defersUpdates()) {
         ravix::sendPendingUpdates(desktop);
         return;
     }
@@ -82,6 +79,13 @@ CARD32 deferredUpdateTimerCallback(OsTimerPtr, CARD32, pointer arg) {
 }  // extern "C"
 
 namespace ravix {
+
+void markChangedBox(XserverDesktop* desktop, const BoxRec& box) {
+    if (reportsMuted(desktop) || box.x1 >= box.x2 || box.y1 >= box.y2) return;
+    mergeDeferred(box);
+    // The timer armed by an earlier report sends this one too.
+    if (!desktop->timerPending) desktop->scheduleUpdate(desktop);
+}
 
 // With a sender thread the update is staged whole and handed to it; while
 // both staging buffers are out the changes stay tracked for the next one.

@@ -16,6 +16,10 @@ void reportCopied(XserverDesktop* desktop, RegionPtr region, int dx, int dy) {
     desktop->markCopied(desktop, region, dx, dy);
 }
 
+bool reportsAsBoxes(const XserverDesktop*) { return defersUpdates(); }
+
+void reportChangedBox(XserverDesktop* desktop, const BoxRec& box) { markChangedBox(desktop, box); }
+
 void reportCursor(XserverDesktop* desktop, CursorPtr cursor) { desktop->setCursorImage(desktop, cursor); }
 
 void muteReports(XserverDesktop* desktop, bool muted) { desktop->hooksMuted = muted; }

@@ -17,6 +17,13 @@ XserverDesktop* moduleDesktop();
 // desktop's markChanged and markCopied.
 void reportChanged(XserverDesktop* desktop, RegionPtr region);
 void reportCopied(XserverDesktop* desktop, RegionPtr region, int dx, int dy);
+// In the deferred mode the hooks report boxes, not regions: the bounding
+// box of what a request can change, clipped by the extents of where it can
+// draw, which the desktop merges into the next update at once (a copy is
+// reported as its destination changed). Otherwise they report regions.
+bool reportsAsBoxes(const XserverDesktop* desktop);
+// A box drawn, while reportsAsBoxes; an empty box reports nothing.
+void reportChangedBox(XserverDesktop* desktop, const BoxRec& box);
 // The cursor now shown, null when it is hidden: the desktop's setCursorImage.
 void reportCursor(XserverDesktop* desktop, CursorPtr cursor);
 // While the screen's own block handler runs, the desktop ignores reports.

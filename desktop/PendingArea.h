@@ -17,7 +17,7 @@ class PendingArea {
 public:
     static constexpr int kBoxes = 8;
 
-    void add(Rect r);
+    void add(const Rect& r);
     bool empty() const { return count_ == 0; }
     // Adds the boxes to region and forgets them.
     void moveInto(Region* region);

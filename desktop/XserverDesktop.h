@@ -72,6 +72,13 @@ extern XserverDesktop ravixCloneDesktop;
 }
 
 namespace ravix {
+// True in the deferred mode: changes are merged and sent by the timer.
+inline bool defersUpdates() { return deferUpdateTime != 0; }
+// In the deferred mode, a box of the screen drawn (or the destination of a
+// copy) is merged into the area of the next update as it is, with no
+// region built; reports are dropped as markChanged drops them, and an
+// empty box reports nothing.
+void markChangedBox(XserverDesktop* desktop, const BoxRec& box);
 // The server's sendUpdates, through the sender thread when one runs
 // (dongle/ravix_sender.h); what sendUpdates returns.
 uint32_t sendPendingUpdates(XserverDesktop* desktop);

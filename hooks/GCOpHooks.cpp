@@ -68,7 +68,9 @@ void ravixClonePutImage(DrawablePtr pDrawable, GCPtr pGC, int depth, int x, int 
 
 // Pixels copied from what is visible of a window on the same screen are
 // reported as a copy; the rest of the destination (from a pixmap, another
-// screen or a hidden part of the source) as changed pixels.
+// screen or a hidden part of the source) as changed pixels. Where the
+// desktop takes boxes, the destination's box is reported as changed: the
+// deferred update reads it from the screen whatever its source was.
 RegionPtr ravixCloneCopyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int srcx, int srcy, int w, int h,
                              int dstx, int dsty) {
     GCOpScope scope(pDst, pGC);
@@ -77,12 +79,16 @@ RegionPtr ravixCloneCopyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int 
     const long fromX = long(pSrc->x) + srcx, fromY = long(pSrc->y) + srcy;
     const int deltaX = int(toX - fromX), deltaY = int(toY - fromY);
 
-    HookRegion copied;
+    HookRegion copied(screen);
     BoxRec box = boxBetween(toX, toY, toX + w, toY + h);
     copied.initBox(screen, &box);
     copied.clipTo(pGC);
+    if (copied.boxOnly())
+        return drawThenReport(copied, [&] {
+            return (*pGC->ops->CopyArea)(pSrc, pDst, pGC, srcx, srcy, w, h, dstx, dsty);
+        });
 
-    HookRegion source;
+    HookRegion source(screen);
     source.initScreen(screen);
     if (pSrc->type == DRAWABLE_WINDOW && pSrc->pScreen == pDst->pScreen) {
         BoxRec from = boxBetween(fromX, fromY, fromX + w, fromY + h);
@@ -91,7 +97,7 @@ RegionPtr ravixCloneCopyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int 
         miTranslateRegion(source.reg(), deltaX, deltaY);
     }
 
-    HookRegion changed;
+    HookRegion changed(screen);
     changed.initBox(screen, nullptr);
     if (source.reg()) {
         miSubtract(changed.reg(), copied.reg(), source.reg());
@@ -102,8 +108,8 @@ RegionPtr ravixCloneCopyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int 
     }
 
     RegionPtr exposed = (*pGC->ops->CopyArea)(pSrc, pDst, pGC, srcx, srcy, w, h, dstx, dsty);
-    reportCopied(screen, copied, deltaX, deltaY);
-    reportChanged(screen, changed);
+    reportCopied(copied, deltaX, deltaY);
+    reportChanged(changed);
     return exposed;
 }
 
@@ -134,7 +140,8 @@ void ravixClonePolyPoint(DrawablePtr pDrawable, GCPtr pGC, int mode, int npt, DD
 
 // Each segment widened by half the line width; a projecting cap of a
 // diagonal segment reaches further, by the corner of its square (the
-// lines' reach).
+// lines' reach). A box area (long lists of short segments are common) is
+// the ends' bounds widened once, by the furthest reach of any segment.
 void ravixClonePolySegment(DrawablePtr pDrawable, GCPtr pGC, int nseg, xSegment* segs) {
     watchDrawing(
         pDrawable, pGC,
@@ -142,6 +149,22 @@ void ravixClonePolySegment(DrawablePtr pDrawable, GCPtr pGC, int nseg, xSegment*
             if (nseg <= 0) return;
             const long dx = pDrawable->x, dy = pDrawable->y, hw = halfWidth(pGC);
             const long capReach = pGC->capStyle == CapProjecting ? std::max(hw, ravix::lineReach(pGC, false)) : hw;
+            if (area.boxOnly()) {
+                int minX = segs[0].x1, minY = segs[0].y1, maxX = minX, maxY = minY;
+                bool diagonal = false;
+                for (int i = 0; i < nseg; ++i) {
+                    const xSegment& s = segs[i];
+                    minX = std::min({minX, int(s.x1), int(s.x2)});
+                    minY = std::min({minY, int(s.y1), int(s.y2)});
+                    maxX = std::max({maxX, int(s.x1), int(s.x2)});
+                    maxY = std::max({maxY, int(s.y1), int(s.y2)});
+                    diagonal |= s.x1 != s.x2 && s.y1 != s.y2;
+                }
+                const long r = diagonal ? capReach : hw;
+                BoxRec box = boxBetween(minX + dx - r, minY + dy - r, maxX + dx + r + 1, maxY + dy + r + 1);
+                area.initBox(screen, &box);
+                return;
+            }
             buildItemArea<1>(area, screen, nseg, [&](int i, auto add) {
                 const xSegment& s = segs[i];
                 const long r = s.x1 != s.x2 && s.y1 != s.y2 ? capReach : hw;

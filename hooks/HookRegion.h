@@ -9,51 +9,104 @@
 #include "region/RegionHelper.h"
 #include "xsrv.h"
 
-// A RegionHelper for the length of one hook call.
+struct XserverDesktop;
+
+// The area one hook call touches. Where the desktop of the screen reports
+// boxes (desktop/HookReports.h) it is a box, the bounding box of what was
+// given, and clipping takes the extents of the clip: box arithmetic only,
+// so the area holds every pixel the region would and perhaps more.
+// Otherwise it is a RegionHelper region, clipped region by region.
 class HookRegion {
 public:
-    HookRegion() : helper_{} { RegionHelperInit(&helper_); }
-    ~HookRegion() { RegionHelperFree(&helper_); }
+    explicit HookRegion(ScreenPtr screen);
+    ~HookRegion() {
+        if (!boxOnly_) RegionHelperFree(&helper_);
+    }
     HookRegion(const HookRegion&) = delete;
     HookRegion& operator=(const HookRegion&) = delete;
 
-    void initBox(ScreenPtr screen, BoxPtr box) { helper_.initBox(&helper_, screen, box, 0); }
-    void initCopy(ScreenPtr screen, RegionPtr region) { helper_.initCopy(&helper_, screen, region); }
-    void initRects(ScreenPtr screen, int n, xRectangle* rects) { helper_.initRects(&helper_, screen, n, rects); }
-    void initScreen(ScreenPtr screen) { helper_.initScreen(&helper_, screen); }
-    void setBox(BoxPtr box) { helper_.setBox(&helper_, box); }
+    bool boxOnly() const { return boxOnly_; }
+    // The desktop of the screen, which the area is reported to.
+    XserverDesktop* desktop() const { return desktop_; }
 
-    // The region held; null after initScreen alone.
-    RegionPtr reg() const { return helper_.reg; }
-    bool empty() const { return !helper_.reg || !REGION_NOTEMPTY(helper_.reg); }
+    // A null box is an empty area.
+    void initBox(ScreenPtr screen, BoxPtr box) {
+        if (boxOnly_)
+            box_ = box ? *box : BoxRec{};
+        else
+            helper_.initBox(&helper_, screen, box, 0);
+    }
+    void initCopy(ScreenPtr screen, RegionPtr region) {
+        if (boxOnly_)
+            box_ = REGION_NOTEMPTY(region) ? region->extents : BoxRec{};
+        else
+            helper_.initCopy(&helper_, screen, region);
+    }
+    void initRects(ScreenPtr screen, int n, xRectangle* rects);
+    void initScreen(ScreenPtr screen) {
+        if (boxOnly_)
+            box_ = BoxRec{};
+        else
+            helper_.initScreen(&helper_, screen);
+    }
+    void setBox(BoxPtr box) {
+        if (boxOnly_)
+            box_ = *box;
+        else
+            helper_.setBox(&helper_, box);
+    }
+
+    // The region held; null in the box mode, and after initScreen alone.
+    RegionPtr reg() const { return boxOnly_ ? nullptr : helper_.reg; }
+    // The box held, in the box mode.
+    const BoxRec& box() const { return box_; }
+    bool empty() const {
+        if (boxOnly_) return box_.x1 >= box_.x2 || box_.y1 >= box_.y2;
+        return !helper_.reg || !REGION_NOTEMPTY(helper_.reg);
+    }
     // Keeps only what drawing through gc can reach.
     void clipTo(GCPtr gc) {
-        if (helper_.reg && gc->pCompositeClip) miIntersect(helper_.reg, helper_.reg, gc->pCompositeClip);
+        if (gc->pCompositeClip) clipTo(gc->pCompositeClip);
     }
     void clipTo(RegionPtr clip) {
-        if (helper_.reg) miIntersect(helper_.reg, helper_.reg, clip);
+        if (boxOnly_)
+            clipBox(REGION_NOTEMPTY(clip) ? clip->extents : BoxRec{});
+        else if (helper_.reg)
+            miIntersect(helper_.reg, helper_.reg, clip);
     }
+    // Moves the area by (dx, dy).
+    void translate(int dx, int dy);
 
 private:
+    void clipBox(const BoxRec& clip) {
+        box_.x1 = std::max(box_.x1, clip.x1);
+        box_.y1 = std::max(box_.y1, clip.y1);
+        box_.x2 = std::min(box_.x2, clip.x2);
+        box_.y2 = std::min(box_.y2, clip.y2);
+    }
+
     RegionHelper helper_;
+    BoxRec box_;
+    XserverDesktop* desktop_;
+    bool boxOnly_;
 };
 
 // Reports the area as changed, or as copied from the same area moved by
-// (-dx, -dy), to the desktop of the screen's hook record. An empty area has
+// (-dx, -dy), to the desktop of the screen it was made for. An empty area has
 // nothing to report.
-void reportChanged(ScreenPtr screen, const HookRegion& area);
-void reportCopied(ScreenPtr screen, const HookRegion& area, int dx, int dy);
+void reportChanged(const HookRegion& area);
+void reportCopied(const HookRegion& area, int dx, int dy);
 
 // Runs draw() and then reports the area as changed; returns what draw()
 // returned.
 template <typename Draw>
-auto drawThenReport(ScreenPtr screen, const HookRegion& area, Draw draw) {
+auto drawThenReport(const HookRegion& area, Draw draw) {
     if constexpr (std::is_void_v<decltype(draw())>) {
         draw();
-        reportChanged(screen, area);
+        reportChanged(area);
     } else {
         auto result = draw();
-        reportChanged(screen, area);
+        reportChanged(area);
         return result;
     }
 }

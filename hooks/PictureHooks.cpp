@@ -28,9 +28,9 @@ void reportBox(ScreenPtr screen, long x1, long y1, long x2, long y2) {
     BoxRec box = boxBetween(std::max(x1, 0L), std::max(y1, 0L), std::min<long>(x2, screen->width),
                             std::min<long>(y2, screen->height));
     if (box.x1 >= box.x2 || box.y1 >= box.y2) return;
-    HookRegion area;
+    HookRegion area(screen);
     area.initBox(screen, &box);
-    reportChanged(screen, area);
+    reportChanged(area);
 }
 
 #if RVX_PICTURE_HAS_TRAPEZOIDS

@@ -24,9 +24,9 @@ template <typename Proc, typename Draw>
 auto paintReportingRegion(WindowPtr window, Proc& member, Proc wrapped, RegionPtr region, Draw draw) {
     ScreenPtr screen = window->drawable.pScreen;
     Unwrapped restore(member, wrapped);
-    HookRegion area;
+    HookRegion area(screen);
     area.initCopy(screen, region);
-    return drawThenReport(screen, area, draw);
+    return drawThenReport(area, draw);
 }
 
 }  // namespace
@@ -138,12 +138,12 @@ void ravixCloneCopyWindow(WindowPtr pWin, DDXPointRec ptOldOrg, RegionPtr prgnSr
     ScreenPtr screen = pWin->drawable.pScreen;
     Unwrapped restore(screen->CopyWindow, recOf(pWin)->CopyWindow);
     const int dx = pWin->drawable.x - ptOldOrg.x, dy = pWin->drawable.y - ptOldOrg.y;
-    HookRegion area;
+    HookRegion area(screen);
     area.initCopy(screen, prgnSrc);
-    miTranslateRegion(area.reg(), dx, dy);
+    area.translate(dx, dy);
     area.clipTo(&pWin->borderClip);
     (*screen->CopyWindow)(pWin, ptOldOrg, prgnSrc);
-    reportCopied(screen, area, dx, dy);
+    reportCopied(area, dx, dy);
 }
 
 // A width or height of 0 reaches to the window's right or bottom edge. With
@@ -154,11 +154,11 @@ void ravixCloneClearToBackground(WindowPtr pWin, int x, int y, int w, int h, Boo
     const DrawableRec& d = pWin->drawable;
     const long left = long(d.x) + x, top = long(d.y) + y;
     BoxRec box = boxBetween(left, top, w ? left + w : long(d.x) + d.width, h ? top + h : long(d.y) + d.height);
-    HookRegion area;
+    HookRegion area(screen);
     area.initBox(screen, &box);
     area.clipTo(&pWin->clipList);
     (*screen->ClearToBackground)(pWin, x, y, w, h, generateExposures);
-    if (!generateExposures) reportChanged(screen, area);
+    if (!generateExposures) reportChanged(area);
 }
 
 void ravixCloneInstallColormap(ColormapPtr pColormap) {

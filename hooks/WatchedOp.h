@@ -12,8 +12,8 @@
 template <typename Build, typename Draw>
 auto watchDrawing(DrawablePtr drawable, GCPtr gc, Build build, Draw draw) {
     GCOpScope scope(drawable, gc);
-    HookRegion area;
+    HookRegion area(scope.screen());
     build(area, scope.screen());
     area.clipTo(gc);
-    return drawThenReport(scope.screen(), area, draw);
+    return drawThenReport(area, draw);
 }
