@@ -17,6 +17,7 @@
 #include "dongle/zv_stream.h"
 #include "tests/desktop/MirrorFixture.h"
 #include "tests/support/SenderSettle.h"
+#include "tests/support/SentBlocks.h"
 
 namespace {
 
@@ -48,21 +49,10 @@ size_t outCallsTo(uint8_t endpoint) {
     return n;
 }
 
-// The pixels of each block sent on endpoint 2: the stream read as headers
-// (21 bytes, the data length in their last three) and the data after each.
+// The pixels of each block sent on endpoint 2.
 std::vector<std::vector<uint8_t>> blockData() {
-    std::vector<uint8_t> stream;
-    for (const EndpointRun& r : outRuns())
-        if (r.endpoint == 2) stream.insert(stream.end(), r.data.begin(), r.data.end());
     std::vector<std::vector<uint8_t>> blocks;
-    for (size_t at = 0; at + 21 <= stream.size();) {
-        EXPECT_EQ(stream[at], 0x11) << "a header at " << at;
-        const size_t length = size_t(stream[at + 18]) | size_t(stream[at + 19]) << 8 | size_t(stream[at + 20]) << 16;
-        at += 21;
-        const size_t end = std::min(stream.size(), at + length);
-        blocks.emplace_back(stream.begin() + long(at), stream.begin() + long(end));
-        at = end;
-    }
+    for (StreamedTransfer& t : streamedTransfers()) blocks.push_back(std::move(t.data));
     return blocks;
 }
 
