@@ -84,8 +84,10 @@ bool RfbClient::connect(const std::string& host, int port, std::string* error) {
     }
     for (addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {
         int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd >= 0 && ::connect(fd, a->ai_addr, a->ai_addrlen) == 0) fd_ = fd;
-        else if (fd >= 0) close(fd);
+        if (fd >= 0 && ::connect(fd, a->ai_addr, a->ai_addrlen) == 0)
+            fd_ = fd;
+        else if (fd >= 0)
+            close(fd);
     }
     freeaddrinfo(found);
     if (fd_ < 0) {
@@ -190,14 +192,11 @@ bool RfbClient::readMessage(int timeoutMs, bool* timedOut, std::string* error) {
         case kColourMapEntries:
             if (!readFully(head, 5) || !skip(size_t(be16(head + 3)) * 6)) return *error = "connection lost", false;
             return false;
-        case kBell:
-            return false;
+        case kBell: return false;
         case kCutText:
             if (!readFully(head, 7) || !skip(be32(head + 3))) return *error = "connection lost", false;
             return false;
-        default:
-            *error = "unknown server message " + std::to_string(type);
-            return false;
+        default: *error = "unknown server message " + std::to_string(type); return false;
     }
 }
 

@@ -96,7 +96,8 @@ int redraw(double seconds) {
         image->data = static_cast<char*>(std::malloc(size_t(image->bytes_per_line) * kHeight));
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                XPutPixel(image, x, y, (unsigned long)(((x + 64 * k) & 255) << 16 | ((y + 64 * k) & 255) << 8 | (64 * k + 31)));
+                XPutPixel(image, x, y,
+                          (unsigned long)(((x + 64 * k) & 255) << 16 | ((y + 64 * k) & 255) << 8 | (64 * k + 31)));
         pictures.push_back(image);
     }
     const Clock::time_point start = Clock::now();
@@ -144,9 +145,9 @@ int pull(int port, double seconds) {
     if (!rfb.request(false) || !awaitUpdate(rfb, forever)) return 1;
     const Clock::time_point start = Clock::now();
     const uint64_t updates0 = rfb.updates(), bytes0 = rfb.pixelBytes();
-    const auto end = seconds > 0 ? start + std::chrono::duration_cast<Clock::duration>(
-                                               std::chrono::duration<double>(seconds))
-                                 : forever;
+    const auto end = seconds > 0
+                         ? start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds))
+                         : forever;
     while (Clock::now() < end) {
         if (!rfb.request(true)) return 1;
         if (!awaitUpdate(rfb, end) && Clock::now() < end) return 1;
@@ -218,8 +219,8 @@ int latency(int count, Arrived arrived) {
         std::printf("samples=0 lost=%d\n", lost);
         return 1;
     }
-    std::printf("samples=%zu lost=%d median_ms=%.3f p10_ms=%.3f p90_ms=%.3f\n", ms.size(), lost,
-                percentile(ms, 0.5), percentile(ms, 0.1), percentile(ms, 0.9));
+    std::printf("samples=%zu lost=%d median_ms=%.3f p10_ms=%.3f p90_ms=%.3f\n", ms.size(), lost, percentile(ms, 0.5),
+                percentile(ms, 0.1), percentile(ms, 0.9));
     return 0;
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // From a reported change to an update: the drawing hooks' reports go to the
 // update server, which is asked to send at once or after the deferral.
-#include "desktop/XserverDesktop.h"
 #include "desktop/PendingArea.h"
+#include "desktop/XserverDesktop.h"
 #include "dongle/ravix_sender.h"
 #include "log/RepeatingLine.h"
 #include "region/RegionHelper.h"

@@ -35,8 +35,8 @@ void reportGCCreated(XserverDesktop* desktop, ScreenPtr screen);
 void reportScreenClosing(XserverDesktop* desktop);
 
 // The pause after the dongle was set to a new resolution, in seconds: the
-// server waits meanwhile (in the deferred mode the sender thread waits). A sleep of the whole time (signals do not cut it
-// short) unless replaced; null restores it. Returns the previous function.
+// server waits meanwhile (in the deferred mode the sender thread waits). A sleep of the whole time (signals do not cut
+// it short) unless replaced; null restores it. Returns the previous function.
 using PauseFunction = void (*)(unsigned seconds);
 PauseFunction setModeChangePause(PauseFunction pause);
 

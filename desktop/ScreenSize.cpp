@@ -32,7 +32,7 @@ void fitFrameCopy(XserverDesktop* desktop, int screenWidth, int screenHeight) {
     const int width = std::max(frame.width, screenWidth), height = std::max(frame.height, screenHeight);
     Xfree(frame.data);
     frame.data = static_cast<uint8_t*>(Xalloc(static_cast<unsigned long>(width) * static_cast<unsigned long>(height) *
-                                             static_cast<unsigned long>(frame.format->bitsPerPixel / 8)));
+                                              static_cast<unsigned long>(frame.format->bitsPerPixel / 8)));
     xf86Msg(X_ERROR, "%s: now a larger display size than original frame buffer\n", kCreateGC);
     frame.width = width;
     frame.height = height;
@@ -84,7 +84,8 @@ void reportGCCreated(XserverDesktop* desktop, ScreenPtr screen) {
     // With a sender thread the dongle settles on it, and the whole screen
     // goes out after the pause without holding the server up.
     if (ravix::sendsFromThread(dongle))
-        ravix::submitPause(dongle, kModeChangePauseSeconds, modeChangePause == sleepSeconds ? nullptr : modeChangePause);
+        ravix::submitPause(dongle, kModeChangePauseSeconds,
+                           modeChangePause == sleepSeconds ? nullptr : modeChangePause);
     else
         modeChangePause(kModeChangePauseSeconds);
     markWholeScreen(desktop, screen);

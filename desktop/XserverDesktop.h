@@ -84,4 +84,4 @@ void markChangedBox(XserverDesktop* desktop, const BoxRec& box);
 uint32_t sendPendingUpdates(XserverDesktop* desktop);
 // Disarms a deferred update that has not fired yet.
 void cancelDeferredUpdate(XserverDesktop* desktop);
-}
+}  // namespace ravix

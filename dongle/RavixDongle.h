@@ -16,8 +16,8 @@ struct Sender;
 }
 
 // Sends the rectangle [x1, x2) x [y1, y2) of the desktop's frame copy.
-typedef void (*RavixUpdateRegionProc)(RavixDongle* dongle, int exact, unsigned char* frame, int x1, int x2,
-                                      int y1, int y2);
+typedef void (*RavixUpdateRegionProc)(RavixDongle* dongle, int exact, unsigned char* frame, int x1, int x2, int y1,
+                                      int y2);
 // Writes (y2 - y1) lines of (x2 - x1) packed pixels into the dongle's frame
 // at (x1, y1).
 typedef void (*RavixUpdateCursorProc)(RavixDongle* dongle, unsigned char* pixels, int x1, int x2, int y1, int y2);
@@ -34,16 +34,16 @@ typedef void (*RavixEmptyProc)(RavixDongle* dongle);
 
 struct RavixDongle {
     struct zv_handle* handle;
-    int unavailable;     // 1: not found, lost, or its mode could not be set
-    int kernelFd;        // character device of the mode change and blank operations; -1: none (the module opens none)
-    int bytesPerPixel;   // of the desktop's frame copy
-    int stride;          // bytes per line of the frame copy
+    int unavailable;    // 1: not found, lost, or its mode could not be set
+    int kernelFd;       // character device of the mode change and blank operations; -1: none (the module opens none)
+    int bytesPerPixel;  // of the desktop's frame copy
+    int stride;         // bytes per line of the frame copy
     unsigned char* frame;
     uint16_t srcWidth, srcHeight;  // the X screen's current mode
     uint16_t dstWidth, dstHeight;  // the dongle mode in use
-    uint8_t modeIndex;   // 255: no fitting mode, nothing is sent
-    uint8_t extendMode;  // 1: the desktop is larger than the screen's current mode
-    int colorKey;        // of the primary Xv overlay adaptor, as last seen
+    uint8_t modeIndex;             // 255: no fitting mode, nothing is sent
+    uint8_t extendMode;            // 1: the desktop is larger than the screen's current mode
+    int colorKey;                  // of the primary Xv overlay adaptor, as last seen
     XvAdaptorPtr xvAdaptor;
     RavixUpdateRegionProc Zorvek_Update_Region;
     RavixUpdateCursorProc Zorvek_Update_Cursor;
@@ -65,9 +65,9 @@ void Zorvek_Update_Cursor(RavixDongle* dongle, unsigned char* pixels, int x1, in
 int Zorvek_ReInit(RavixDongle* dongle, XserverDesktop* desktop);
 void Zorvek_SetMode(RavixDongle* dongle, int width, int height, int depthIndex);
 void Zorvek_Blank(RavixDongle* dongle);
-int PutImage(RavixDongle* dongle, ScrnInfoPtr pScrn, short src_x, short src_y, short drw_x, short drw_y,
-             short src_w, short src_h, short drw_w, short drw_h, int image, unsigned char* buf, short width,
-             short height, Bool sync, RegionPtr clipBoxes, pointer data, DrawablePtr pDraw);
+int PutImage(RavixDongle* dongle, ScrnInfoPtr pScrn, short src_x, short src_y, short drw_x, short drw_y, short src_w,
+             short src_h, short drw_w, short drw_h, int image, unsigned char* buf, short width, short height, Bool sync,
+             RegionPtr clipBoxes, pointer data, DrawablePtr pDraw);
 void Zorvek_Empty(RavixDongle* dongle);
 
 // Chooses the mode for a source picture of width x height at depthIndex

@@ -40,11 +40,11 @@ int overlayFormat(int image) {
 // part of the picture the overlay scales into it: the window's pixel i
 // shows picture pixel i x picture size / window size on each axis.
 struct OverlayWindow {
-    bool whole;             // the window lies wholly on the mode
-    int x, y, w, h;         // the visible window on the dongle
-    int srcX, srcY;         // first picture pixel shown
-    int srcW, srcH;         // picture pixels shown
-    size_t srcBytes;        // of the cropped picture
+    bool whole;       // the window lies wholly on the mode
+    int x, y, w, h;   // the visible window on the dongle
+    int srcX, srcY;   // first picture pixel shown
+    int srcW, srcH;   // picture pixels shown
+    size_t srcBytes;  // of the cropped picture
 };
 
 // One axis: the window [pos, pos + size) on [0, limit), the picture of
@@ -68,7 +68,10 @@ OverlayWindow visiblePart(const RavixDongle* dongle, int x, int y, int w, int h,
         return OverlayWindow{true, x, y, w, h, 0, 0, width, height, 0};  // the picture goes as it is
     const AxisPart cols = visibleOnAxis(x, w, modeW, width, format == kOverlayYuy2 ? 2 : 1);
     const AxisPart rows = visibleOnAxis(y, h, modeH, height, 1);
-    return OverlayWindow{false, cols.pos, rows.pos, cols.size, rows.size, cols.src, rows.src, cols.srcSize,
+    return OverlayWindow{false,        cols.pos,
+                         rows.pos,     cols.size,
+                         rows.size,    cols.src,
+                         rows.src,     cols.srcSize,
                          rows.srcSize, size_t(cols.srcSize) * size_t(rows.srcSize) * kOverlayBytesPerPixel};
 }
 
@@ -87,9 +90,9 @@ void cropSource(uint8_t* out, const uint8_t* picture, int width, const OverlayWi
 
 }  // namespace
 
-extern "C" int PutImage(RavixDongle* dongle, ScrnInfoPtr pScrn, short, short, short drw_x, short drw_y, short,
-                        short, short drw_w, short drw_h, int image, unsigned char* buf, short width, short height,
-                        Bool, RegionPtr, pointer, DrawablePtr) {
+extern "C" int PutImage(RavixDongle* dongle, ScrnInfoPtr pScrn, short, short, short drw_x, short drw_y, short, short,
+                        short drw_w, short drw_h, int image, unsigned char* buf, short width, short height, Bool,
+                        RegionPtr, pointer, DrawablePtr) {
     static const char kWho[] = "PutImage";
     XvAdaptorPtr adaptor = dongle->xvAdaptor;
     const auto* driver = static_cast<XvAdaptorRecPrivatePtr>(adaptor->devPriv.ptr);

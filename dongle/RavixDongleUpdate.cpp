@@ -101,7 +101,8 @@ void Zorvek_Update_Region(RavixDongle* dongle, int exact, unsigned char* frame, 
         RAVIX_LOG_REPEATING("KVQ: %s: ASSERTION: illegal refresh region\n", kWho);
         return;
     }
-    const uint8_t* first = dongle->frame + size_t(r.y) * size_t(dongle->stride) + size_t(r.x) * size_t(dongle->bytesPerPixel);
+    const uint8_t* first =
+        dongle->frame + size_t(r.y) * size_t(dongle->stride) + size_t(r.x) * size_t(dongle->bytesPerPixel);
     const uint32_t started = GetTimeInMillis();
     if (ravix::sendRect(dongle, first, size_t(dongle->stride), r.x, r.y, r.w, r.h, stageBuffer, sizeof stageBuffer,
                         kWho))
@@ -125,7 +126,7 @@ void Zorvek_Update_Cursor(RavixDongle* dongle, unsigned char* pixels, int x1, in
         return;
     }
     RAVIX_LOG_REPEATING("KVQ: scrX: %d, scrY: %d, xmin: %d, ymin: %d\n", x1 + ravix::offsetX(dongle),
-            y1 + ravix::offsetY(dongle), x1, y1);
+                        y1 + ravix::offsetY(dongle), x1, y1);
     const size_t rowBytes = size_t(r.w) * size_t(dongle->bytesPerPixel);
     const uint32_t started = GetTimeInMillis();
     if (ravix::sendRect(dongle, pixels, rowBytes, r.x, r.y, r.w, r.h, cursorStage, sizeof cursorStage, kWho))

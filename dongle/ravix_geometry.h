@@ -76,9 +76,9 @@ constexpr bool axisOverlap(int a1, int a2, int b1, int b2) {
     return (absolute(a2 - a1) + absolute(b2 - b1)) / 2 >= absolute((a1 + a2) / 2 - (b1 + b2) / 2);
 }
 
-static_assert(linesPerBand(kCursorStageSize, kMaxSendWidth * kMaxBytesPerPixel) >= 1,
+static_assert(linesPerBand(kCursorStageSize, kMaxSendWidth* kMaxBytesPerPixel) >= 1,
               "a cursor line always fits its staging area");
-static_assert(linesPerBand(kStageBufferSize, kMaxSendWidth * kMaxBytesPerPixel) == kMaxSendHeight,
+static_assert(linesPerBand(kStageBufferSize, kMaxSendWidth* kMaxBytesPerPixel) == kMaxSendHeight,
               "a region update always goes out in one band");
 
 }  // namespace ravix

@@ -132,8 +132,8 @@ void stageRows(uint8_t* dst, const uint8_t* src, size_t srcStride, size_t rowByt
 int offsetX(const RavixDongle* dongle) { return centringOffset(dongle->dstWidth, dongle->srcWidth); }
 int offsetY(const RavixDongle* dongle) { return centringOffset(dongle->dstHeight, dongle->srcHeight); }
 
-int sendRect(RavixDongle* dongle, const uint8_t* src, size_t srcStride, int x, int y, int w, int h,
-             uint8_t* staging, size_t capacity, const char* who) {
+int sendRect(RavixDongle* dongle, const uint8_t* src, size_t srcStride, int x, int y, int w, int h, uint8_t* staging,
+             size_t capacity, const char* who) {
     // Only what lies on the mode's frame goes out: a picture taller or wider
     // than the mode (centred with a negative offset) or drawn past the mode
     // (a cursor below it on a larger desktop) would otherwise address pixels

@@ -59,8 +59,8 @@ void stageRows(uint8_t* dst, const uint8_t* src, size_t srcStride, size_t rowByt
 // With a sender thread the same transfers are staged for it instead, in
 // the same bands (who names the operation if one of them fails), and the
 // result is 0.
-int sendRect(RavixDongle* dongle, const uint8_t* src, size_t srcStride, int x, int y, int w, int h,
-             uint8_t* staging, size_t capacity, const char* who);
+int sendRect(RavixDongle* dongle, const uint8_t* src, size_t srcStride, int x, int y, int w, int h, uint8_t* staging,
+             size_t capacity, const char* who);
 
 // Centring offset of the source picture in the dongle's mode.
 int offsetX(const RavixDongle* dongle);

@@ -44,8 +44,8 @@ struct StagingBuffer {
     size_t size = 0, capacity = 0;
     size_t reserved = 0;       // offset of the record stagingSpace made room for
     size_t reservedBytes = 0;  // and the bytes of data after it
-    bool out = false;     // handed to the sender thread and not yet taken back
-    bool broken = false;  // room could not be had: the update is dropped
+    bool out = false;          // handed to the sender thread and not yet taken back
+    bool broken = false;       // room could not be had: the update is dropped
 };
 
 struct StagedTransfer {
@@ -113,14 +113,14 @@ struct Sender {
 
     // The X thread's alone.
     StagingBuffer updates[2];
-    StagingBuffer picture;            // the Xv picture handed over
-    StagingBuffer nextPicture;        // the latest one, while that is out
+    StagingBuffer picture;      // the Xv picture handed over
+    StagingBuffer nextPicture;  // the latest one, while that is out
     bool nextPictureWaits = false;
-    StagingBuffer* staging = nullptr; // the update being staged
-    unsigned out = 0;                 // jobs handed over and not taken back
+    StagingBuffer* staging = nullptr;  // the update being staged
+    unsigned out = 0;                  // jobs handed over and not taken back
     bool reattachOut = false;
     bool wholePictureDue = false;
-    bool updateWanted = false;        // an update found both buffers out
+    bool updateWanted = false;  // an update found both buffers out
     bool unsettable = false;
     OsTimerPtr poll = nullptr;
     bool pollArmed = false;
@@ -237,8 +237,7 @@ void waitUnlessStopped(Sender* s, unsigned seconds) {
     timespec until;
     clock_gettime(CLOCK_MONOTONIC, &until);
     until.tv_sec += time_t(seconds);
-    while (!s->stopping && pthread_cond_timedwait(&s->work, &s->lock, &until) == 0) {
-    }
+    while (!s->stopping && pthread_cond_timedwait(&s->work, &s->lock, &until) == 0) {}
 }
 
 void* senderMain(void* arg) {
@@ -429,8 +428,7 @@ void stopSender(RavixDongle* dongle) {
     pthread_join(s->thread, nullptr);
     stopKeepingLines();
     // What ended is taken back as usual; what never began is dropped.
-    for (unsigned i = 0; i < s->done.count; ++i)
-        takeBack(dongle, s, s->done.jobs[(s->done.first + i) % kJobSlots]);
+    for (unsigned i = 0; i < s->done.count; ++i) takeBack(dongle, s, s->done.jobs[(s->done.first + i) % kJobSlots]);
     dongle->sender = nullptr;
     TimerFree(s->poll);
     for (StagingBuffer& b : s->updates) freeBuffer(b);

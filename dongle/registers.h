@@ -101,14 +101,14 @@ constexpr uint8_t kFormat43Value = 0x40;
 // --- Timing ---------------------------------------------------------------
 
 // Each a register pair, low byte first; the values of modes/zv_timing_table.h.
-constexpr uint16_t kHActive = 0xFCC4;      // and 0xFCC5: pixels - 1
-constexpr uint16_t kHBackPorch = 0xFCC6;   // pixels
-constexpr uint16_t kHSyncWidth = 0xFCC7;   // pixels - 1
-constexpr uint16_t kVActive = 0xFCC8;      // and 0xFCC9: lines - 1
-constexpr uint16_t kVBackPorch = 0xFCCA;   // lines - 1
-constexpr uint16_t kVSyncWidth = 0xFCCB;   // lines - 1
-constexpr uint16_t kVTotal = 0xFCCC;       // and 0xFCCD: lines - 1
-constexpr uint16_t kHTotal = 0xFCCE;       // and 0xFCCF: pixels - 1
+constexpr uint16_t kHActive = 0xFCC4;     // and 0xFCC5: pixels - 1
+constexpr uint16_t kHBackPorch = 0xFCC6;  // pixels
+constexpr uint16_t kHSyncWidth = 0xFCC7;  // pixels - 1
+constexpr uint16_t kVActive = 0xFCC8;     // and 0xFCC9: lines - 1
+constexpr uint16_t kVBackPorch = 0xFCCA;  // lines - 1
+constexpr uint16_t kVSyncWidth = 0xFCCB;  // lines - 1
+constexpr uint16_t kVTotal = 0xFCCC;      // and 0xFCCD: lines - 1
+constexpr uint16_t kHTotal = 0xFCCE;      // and 0xFCCF: pixels - 1
 // Written first by the timing list, with this value.
 constexpr uint16_t kTimingA4 = 0xFCA4;
 constexpr uint8_t kTimingA4Value = 0x39;

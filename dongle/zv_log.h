@@ -9,11 +9,11 @@ extern "C" {
 #endif
 
 typedef enum {
-  ZV_LOG_ERROR  /* a failure on the USB or of the dongle (the X server's X_ERROR) */
+    ZV_LOG_ERROR /* a failure on the USB or of the dongle (the X server's X_ERROR) */
 } zv_log_level;
 
 /* One line, printf style, ending in "\n" as the caller writes it. */
-void zv_log(zv_log_level level, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void zv_log(zv_log_level level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 #ifdef __cplusplus
 }

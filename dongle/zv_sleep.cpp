@@ -14,17 +14,16 @@ SleepFunction currentSleep = systemSleep;
 }  // namespace
 
 void sleepWhole(unsigned long microseconds) {
-  timespec left{time_t(microseconds / 1000000), long(microseconds % 1000000) * 1000};
-  while (nanosleep(&left, &left) == -1 && errno == EINTR) {
-  }
+    timespec left{time_t(microseconds / 1000000), long(microseconds % 1000000) * 1000};
+    while (nanosleep(&left, &left) == -1 && errno == EINTR) {}
 }
 
 void sleepMicroseconds(unsigned microseconds) { currentSleep(microseconds); }
 
 SleepFunction setSleepFunction(SleepFunction function) {
-  SleepFunction previous = currentSleep;
-  currentSleep = function ? function : systemSleep;
-  return previous;
+    SleepFunction previous = currentSleep;
+    currentSleep = function ? function : systemSleep;
+    return previous;
 }
 
 }  // namespace zv

@@ -21,8 +21,8 @@ void ravixCloneCopyClip(GCPtr pGCDst, GCPtr pGCSrc);
 // Operations with their own damage rule.
 void ravixClonePutImage(DrawablePtr pDrawable, GCPtr pGC, int depth, int x, int y, int w, int h, int leftPad,
                         int format, char* pBits);
-RegionPtr ravixCloneCopyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int srcx, int srcy, int w, int h,
-                             int dstx, int dsty);
+RegionPtr ravixCloneCopyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int srcx, int srcy, int w, int h, int dstx,
+                             int dsty);
 void ravixClonePolyPoint(DrawablePtr pDrawable, GCPtr pGC, int mode, int npt, DDXPointPtr pts);
 void ravixClonePolySegment(DrawablePtr pDrawable, GCPtr pGC, int nseg, xSegment* segs);
 void ravixClonePolyRectangle(DrawablePtr pDrawable, GCPtr pGC, int nrects, xRectangle* rects);
@@ -30,10 +30,9 @@ void ravixClonePolyFillRect(DrawablePtr pDrawable, GCPtr pGC, int nrects, xRecta
 
 // Operations reported by the bounding area of what they can touch.
 void ravixCloneFillSpans(DrawablePtr pDrawable, GCPtr pGC, int n, DDXPointPtr pts, int* widths, int sorted);
-void ravixCloneSetSpans(DrawablePtr pDrawable, GCPtr pGC, char* src, DDXPointPtr pts, int* widths, int n,
-                        int sorted);
-RegionPtr ravixCloneCopyPlane(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int srcx, int srcy, int w, int h,
-                              int dstx, int dsty, unsigned long plane);
+void ravixCloneSetSpans(DrawablePtr pDrawable, GCPtr pGC, char* src, DDXPointPtr pts, int* widths, int n, int sorted);
+RegionPtr ravixCloneCopyPlane(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int srcx, int srcy, int w, int h, int dstx,
+                              int dsty, unsigned long plane);
 void ravixClonePolylines(DrawablePtr pDrawable, GCPtr pGC, int mode, int npt, DDXPointPtr pts);
 void ravixClonePolyArc(DrawablePtr pDrawable, GCPtr pGC, int narcs, xArc* arcs);
 void ravixCloneFillPolygon(DrawablePtr pDrawable, GCPtr pGC, int shape, int mode, int count, DDXPointPtr pts);

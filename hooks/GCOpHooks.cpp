@@ -71,8 +71,8 @@ void ravixClonePutImage(DrawablePtr pDrawable, GCPtr pGC, int depth, int x, int 
 // screen or a hidden part of the source) as changed pixels. Where the
 // desktop takes boxes, the destination's box is reported as changed: the
 // deferred update reads it from the screen whatever its source was.
-RegionPtr ravixCloneCopyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int srcx, int srcy, int w, int h,
-                             int dstx, int dsty) {
+RegionPtr ravixCloneCopyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int srcx, int srcy, int w, int h, int dstx,
+                             int dsty) {
     GCOpScope scope(pDst, pGC);
     ScreenPtr screen = scope.screen();
     const long toX = long(pDst->x) + dstx, toY = long(pDst->y) + dsty;
@@ -84,9 +84,8 @@ RegionPtr ravixCloneCopyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int 
     copied.initBox(screen, &box);
     copied.clipTo(pGC);
     if (copied.boxOnly())
-        return drawThenReport(copied, [&] {
-            return (*pGC->ops->CopyArea)(pSrc, pDst, pGC, srcx, srcy, w, h, dstx, dsty);
-        });
+        return drawThenReport(copied,
+                              [&] { return (*pGC->ops->CopyArea)(pSrc, pDst, pGC, srcx, srcy, w, h, dstx, dsty); });
 
     HookRegion source(screen);
     source.initScreen(screen);

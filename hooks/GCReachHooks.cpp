@@ -110,8 +110,7 @@ void ravixCloneFillSpans(DrawablePtr pDrawable, GCPtr pGC, int n, DDXPointPtr pt
         [&] { (*pGC->ops->FillSpans)(pDrawable, pGC, n, pts, widths, sorted); });
 }
 
-void ravixCloneSetSpans(DrawablePtr pDrawable, GCPtr pGC, char* src, DDXPointPtr pts, int* widths, int n,
-                        int sorted) {
+void ravixCloneSetSpans(DrawablePtr pDrawable, GCPtr pGC, char* src, DDXPointPtr pts, int* widths, int n, int sorted) {
     watchDrawing(
         pDrawable, pGC,
         [&](HookRegion& area, ScreenPtr screen) { holdSpans(area, screen, pDrawable, pGC, n, pts, widths); },
@@ -120,8 +119,8 @@ void ravixCloneSetSpans(DrawablePtr pDrawable, GCPtr pGC, char* src, DDXPointPtr
 
 // Every destination pixel of the copied rectangle is set from one plane of
 // the source, wherever the source is.
-RegionPtr ravixCloneCopyPlane(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int srcx, int srcy, int w, int h,
-                              int dstx, int dsty, unsigned long plane) {
+RegionPtr ravixCloneCopyPlane(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int srcx, int srcy, int w, int h, int dstx,
+                              int dsty, unsigned long plane) {
     return watchDrawing(
         pDst, pGC,
         [&](HookRegion& area, ScreenPtr screen) {
@@ -170,25 +169,29 @@ void ravixClonePolyFillArc(DrawablePtr pDrawable, GCPtr pGC, int narcs, xArc* ar
 
 int ravixClonePolyText8(DrawablePtr pDrawable, GCPtr pGC, int x, int y, int count, char* chars) {
     return watchDrawing(
-        pDrawable, pGC, [&](HookRegion& area, ScreenPtr screen) { holdText(area, screen, pDrawable, pGC, x, y, count); },
+        pDrawable, pGC,
+        [&](HookRegion& area, ScreenPtr screen) { holdText(area, screen, pDrawable, pGC, x, y, count); },
         [&] { return (*pGC->ops->PolyText8)(pDrawable, pGC, x, y, count, chars); });
 }
 
 int ravixClonePolyText16(DrawablePtr pDrawable, GCPtr pGC, int x, int y, int count, unsigned short* chars) {
     return watchDrawing(
-        pDrawable, pGC, [&](HookRegion& area, ScreenPtr screen) { holdText(area, screen, pDrawable, pGC, x, y, count); },
+        pDrawable, pGC,
+        [&](HookRegion& area, ScreenPtr screen) { holdText(area, screen, pDrawable, pGC, x, y, count); },
         [&] { return (*pGC->ops->PolyText16)(pDrawable, pGC, x, y, count, chars); });
 }
 
 void ravixCloneImageText8(DrawablePtr pDrawable, GCPtr pGC, int x, int y, int count, char* chars) {
     watchDrawing(
-        pDrawable, pGC, [&](HookRegion& area, ScreenPtr screen) { holdText(area, screen, pDrawable, pGC, x, y, count); },
+        pDrawable, pGC,
+        [&](HookRegion& area, ScreenPtr screen) { holdText(area, screen, pDrawable, pGC, x, y, count); },
         [&] { (*pGC->ops->ImageText8)(pDrawable, pGC, x, y, count, chars); });
 }
 
 void ravixCloneImageText16(DrawablePtr pDrawable, GCPtr pGC, int x, int y, int count, unsigned short* chars) {
     watchDrawing(
-        pDrawable, pGC, [&](HookRegion& area, ScreenPtr screen) { holdText(area, screen, pDrawable, pGC, x, y, count); },
+        pDrawable, pGC,
+        [&](HookRegion& area, ScreenPtr screen) { holdText(area, screen, pDrawable, pGC, x, y, count); },
         [&] { (*pGC->ops->ImageText16)(pDrawable, pGC, x, y, count, chars); });
 }
 

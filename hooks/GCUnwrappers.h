@@ -18,7 +18,7 @@ struct GCOpUnwrapper {
     GCPtr gc;
     RavixCloneGCRec* rec;
     SavedGCFuncs entryFuncs;  // the GC's funcs at entry: the hooks' table
-    ScreenPtr pScreen;      // the drawable's screen
+    ScreenPtr pScreen;        // the drawable's screen
 };
 
 extern "C" {

@@ -48,8 +48,7 @@ public:
     // Reported on the drawable at (dx, dy) of the screen.
     void report(ScreenPtr screen, long dx, long dy) const {
         if (empty()) return;
-        reportBox(screen, dx + floorPixel(minX_), dy + floorPixel(minY_), dx + ceilPixel(maxX_),
-                  dy + ceilPixel(maxY_));
+        reportBox(screen, dx + floorPixel(minX_), dy + floorPixel(minY_), dx + ceilPixel(maxX_), dy + ceilPixel(maxY_));
     }
 
 private:
@@ -176,21 +175,20 @@ void ravixCloneGlyphs(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr 
 // not through Composite: each call reports the bounds of what it was given
 // (triangle strips and fans arrive as triangles). Coordinates are those of
 // the destination picture; added traps and triangles move by (xOff, yOff).
-void ravixCloneTrapezoids(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFormat, INT16 xSrc,
-                          INT16 ySrc, int ntrap, xTrapezoid* traps) {
-    drawItems(&PictureScreenRec::Trapezoids, &RavixCloneScreenRec::Trapezoids, op, pSrc, pDst, maskFormat, xSrc,
-              ySrc, ntrap, traps, addTrapezoid);
+void ravixCloneTrapezoids(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFormat, INT16 xSrc, INT16 ySrc,
+                          int ntrap, xTrapezoid* traps) {
+    drawItems(&PictureScreenRec::Trapezoids, &RavixCloneScreenRec::Trapezoids, op, pSrc, pDst, maskFormat, xSrc, ySrc,
+              ntrap, traps, addTrapezoid);
 }
 
-void ravixCloneTriangles(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFormat, INT16 xSrc,
-                         INT16 ySrc, int ntri, xTriangle* tris) {
+void ravixCloneTriangles(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFormat, INT16 xSrc, INT16 ySrc,
+                         int ntri, xTriangle* tris) {
     drawItems(&PictureScreenRec::Triangles, &RavixCloneScreenRec::Triangles, op, pSrc, pDst, maskFormat, xSrc, ySrc,
               ntri, tris, addTriangle);
 }
 
 void ravixCloneAddTraps(PicturePtr pPicture, INT16 xOff, INT16 yOff, int ntrap, xTrap* traps) {
-    addItems(&PictureScreenRec::AddTraps, &RavixCloneScreenRec::AddTraps, pPicture, xOff, yOff, ntrap, traps,
-             addTrap);
+    addItems(&PictureScreenRec::AddTraps, &RavixCloneScreenRec::AddTraps, pPicture, xOff, yOff, ntrap, traps, addTrap);
 }
 
 void ravixCloneAddTriangles(PicturePtr pPicture, INT16 xOff, INT16 yOff, int ntri, xTriangle* tris) {

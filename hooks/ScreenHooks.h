@@ -35,10 +35,10 @@ void ravixCloneComposite(CARD8 op, PicturePtr pSrc, PicturePtr pMask, PicturePtr
 void ravixCloneGlyphs(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFormat, INT16 xSrc, INT16 ySrc,
                       int nlist, GlyphListPtr lists, GlyphPtr* glyphs);
 #if RVX_PICTURE_HAS_TRAPEZOIDS
-void ravixCloneTrapezoids(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFormat, INT16 xSrc,
-                          INT16 ySrc, int ntrap, xTrapezoid* traps);
-void ravixCloneTriangles(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFormat, INT16 xSrc,
-                         INT16 ySrc, int ntri, xTriangle* tris);
+void ravixCloneTrapezoids(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFormat, INT16 xSrc, INT16 ySrc,
+                          int ntrap, xTrapezoid* traps);
+void ravixCloneTriangles(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFormat, INT16 xSrc, INT16 ySrc,
+                         int ntri, xTriangle* tris);
 void ravixCloneAddTraps(PicturePtr pPicture, INT16 xOff, INT16 yOff, int ntrap, xTrap* traps);
 void ravixCloneAddTriangles(PicturePtr pPicture, INT16 xOff, INT16 yOff, int ntri, xTriangle* tris);
 #endif

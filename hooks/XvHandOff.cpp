@@ -106,11 +106,11 @@ void InitXV(RavixDongle* dongle, ScreenPtr screen) {
 int ravixCloneXvPutImage(ScrnInfoPtr pScrn, short src_x, short src_y, short drw_x, short drw_y, short src_w,
                          short src_h, short drw_w, short drw_h, int image, unsigned char* buf, short width,
                          short height, Bool sync, RegionPtr clipBoxes, pointer data, DrawablePtr pDraw) {
-    gRavixExtXv.PutImage(pScrn, src_x, src_y, drw_x, drw_y, src_w, src_h, drw_w, drw_h, image, buf, width, height,
-                         sync, clipBoxes, data, pDraw);
+    gRavixExtXv.PutImage(pScrn, src_x, src_y, drw_x, drw_y, src_w, src_h, drw_w, drw_h, image, buf, width, height, sync,
+                         clipBoxes, data, pDraw);
     RavixDongle* dongle = &ravixCloneDongle;
-    dongle->PutImage(dongle, pScrn, src_x, src_y, drw_x, drw_y, src_w, src_h, drw_w, drw_h, image, buf, width,
-                     height, sync, clipBoxes, data, pDraw);
+    dongle->PutImage(dongle, pScrn, src_x, src_y, drw_x, drw_y, src_w, src_h, drw_w, drw_h, image, buf, width, height,
+                     sync, clipBoxes, data, pDraw);
     return Success;
 }
 

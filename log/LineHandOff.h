@@ -16,8 +16,8 @@
 
 namespace ravix {
 
-constexpr unsigned kKeptLines = 64;       // a burst of the sender's lines; more are counted
-constexpr unsigned kKeptLineSize = 256;   // the module's lines are far shorter
+constexpr unsigned kKeptLines = 64;      // a burst of the sender's lines; more are counted
+constexpr unsigned kKeptLineSize = 256;  // the module's lines are far shorter
 
 // Called on the sender thread as it starts: its lines are kept from now
 // on. The X thread must not write a line until this returned (it waits for

@@ -59,8 +59,8 @@ void restartRepeatingLines();
 
 }  // namespace ravix
 
-#define RAVIX_LOG_REPEATING(...)                              \
-    do {                                                      \
-        static ::ravix::RepeatingLine ravixRepeatingLine_;    \
-        ravixRepeatingLine_.write(__VA_ARGS__);               \
+#define RAVIX_LOG_REPEATING(...)                           \
+    do {                                                   \
+        static ::ravix::RepeatingLine ravixRepeatingLine_; \
+        ravixRepeatingLine_.write(__VA_ARGS__);            \
     } while (0)

@@ -13,17 +13,17 @@ extern "C" {
 
 /* Sets pixel_format, bits_per_pixel, frame and mode sizes from the mode table;
  * false (and nothing changed) for an index the table does not know. */
-int zvSetModeInfo(zv_device *device, unsigned index);
+int zvSetModeInfo(zv_device* device, unsigned index);
 
 /* Runs the whole mode-setting sequence, up to the first message that does
  * not reach the dongle. It has no result; how it ended is kept in the
  * device's mode_set_status. */
-void zvVgaModeSetting_DDR(zv_device *device, unsigned index);
+void zvVgaModeSetting_DDR(zv_device* device, unsigned index);
 
 /* Sends the clock list, pauses, then the timing list of the index's timing
  * group; true when both were sent (a clock list that fails ends it without
  * the pause). reset_pulse counts in its low byte. */
-int zvSetVGATiming(zv_device *device, unsigned reset_pulse, unsigned index);
+int zvSetVGATiming(zv_device* device, unsigned reset_pulse, unsigned index);
 
 #ifdef __cplusplus
 }

@@ -9,22 +9,22 @@
 namespace modes {
 
 struct TimingGroup {
-  std::array<uint8_t, 4> indices;  // mode indices sharing the group
-  uint8_t indexCount;
-  uint16_t width, height, refreshHz;  // active size and nominal refresh (for checks)
-  // Clock: F4/F3 and F7/F6 are the two ratios applied to the 12 MHz crystal.
-  uint8_t f0, f2, f3, f4, f6, f7, f5;
-  uint8_t pauseMs;  // between the clock and the timing list
-  uint8_t a3;       // PLL control; bit 0 set once is the reset pulse
-  uint8_t c4, c5;   // horizontal active - 1
-  uint8_t c6;       // horizontal back porch
-  uint8_t c7;       // horizontal sync width - 1
-  uint8_t ce, cf;   // horizontal total - 1
-  uint8_t c8, c9;   // vertical active - 1
-  uint8_t ca;       // vertical back porch - 1
-  uint8_t cb;       // vertical sync width - 1
-  uint8_t cc, cd;   // vertical total - 1
-  uint8_t r6f;
+    std::array<uint8_t, 4> indices;  // mode indices sharing the group
+    uint8_t indexCount;
+    uint16_t width, height, refreshHz;  // active size and nominal refresh (for checks)
+    // Clock: F4/F3 and F7/F6 are the two ratios applied to the 12 MHz crystal.
+    uint8_t f0, f2, f3, f4, f6, f7, f5;
+    uint8_t pauseMs;  // between the clock and the timing list
+    uint8_t a3;       // PLL control; bit 0 set once is the reset pulse
+    uint8_t c4, c5;   // horizontal active - 1
+    uint8_t c6;       // horizontal back porch
+    uint8_t c7;       // horizontal sync width - 1
+    uint8_t ce, cf;   // horizontal total - 1
+    uint8_t c8, c9;   // vertical active - 1
+    uint8_t ca;       // vertical back porch - 1
+    uint8_t cb;       // vertical sync width - 1
+    uint8_t cc, cd;   // vertical total - 1
+    uint8_t r6f;
 };
 
 // clang-format off
@@ -57,10 +57,10 @@ constexpr std::array<TimingGroup, 22> kTimingGroups{{
 
 // The group of a mode index, or null (34, 38, 50 and every index above 87).
 constexpr const TimingGroup* findTimingGroup(unsigned index) {
-  for (const TimingGroup& g : kTimingGroups)
-    for (int i = 0; i < g.indexCount; ++i)
-      if (g.indices[size_t(i)] == index) return &g;
-  return nullptr;
+    for (const TimingGroup& g : kTimingGroups)
+        for (int i = 0; i < g.indexCount; ++i)
+            if (g.indices[size_t(i)] == index) return &g;
+    return nullptr;
 }
 
 namespace detail {
@@ -80,27 +80,27 @@ namespace detail {
 // Each group's registers agree with the size and refresh it is named after:
 // active sizes, and the refresh of its clock and totals within 0.5 Hz.
 constexpr bool groupConsistent(const TimingGroup& g) {
-  if (le16(g.c4, g.c5) + 1 != g.width || le16(g.c8, g.c9) + 1 != g.height) return false;
-  const double diff = refreshHz(g) - g.refreshHz;
-  return diff < 0.5 && diff > -0.5;
+    if (le16(g.c4, g.c5) + 1 != g.width || le16(g.c8, g.c9) + 1 != g.height) return false;
+    const double diff = refreshHz(g) - g.refreshHz;
+    return diff < 0.5 && diff > -0.5;
 }
 
 constexpr bool allGroupsConsistent() {
-  for (const TimingGroup& g : kTimingGroups)
-    if (!groupConsistent(g)) return false;
-  return true;
+    for (const TimingGroup& g : kTimingGroups)
+        if (!groupConsistent(g)) return false;
+    return true;
 }
 
 // Every index 0 to 87 but 34, 38 and 50 belongs to exactly one group.
 constexpr bool groupsCoverIndices() {
-  for (unsigned i = 0; i < 256; ++i) {
-    int owners = 0;
-    for (const TimingGroup& g : kTimingGroups)
-      for (int k = 0; k < g.indexCount; ++k) owners += g.indices[size_t(k)] == i;
-    const bool wanted = i <= 87 && i != 34 && i != 38 && i != 50;
-    if (owners != (wanted ? 1 : 0)) return false;
-  }
-  return true;
+    for (unsigned i = 0; i < 256; ++i) {
+        int owners = 0;
+        for (const TimingGroup& g : kTimingGroups)
+            for (int k = 0; k < g.indexCount; ++k) owners += g.indices[size_t(k)] == i;
+        const bool wanted = i <= 87 && i != 34 && i != 38 && i != 50;
+        if (owners != (wanted ? 1 : 0)) return false;
+    }
+    return true;
 }
 }  // namespace detail
 

@@ -13,9 +13,9 @@ static XF86ModuleVersionInfo ravixcloneVersRec = {
     MODINFOSTRING1,
     MODINFOSTRING2,
     XF86_VERSION_CURRENT,
-    1,                      // major version
-    2,                      // minor version
-    64,                     // patch level
+    1,   // major version
+    2,   // minor version
+    64,  // patch level
     ABI_CLASS_EXTENSION,
     ABI_EXTENSION_VERSION,  // the server's extension ABI: 1.1 on X server 1.5
     nullptr,                // no module class

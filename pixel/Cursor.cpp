@@ -87,7 +87,6 @@ void crop(Cursor* c) {
     U8ArrayInitA(&c->mask, mask);
 }
 
-
 void U8ArrayInit(U8Array* a) { a->buf = nullptr; }
 
 void U8ArrayInitA(U8Array* a, uint8_t* owned) { a->buf = owned; }

@@ -153,8 +153,7 @@ void FullFramePixelBufferInit(FullFramePixelBuffer* pb) {
     pb->maskedPut = maskedPut;
 }
 
-void FullFramePixelBufferInitA(FullFramePixelBuffer* pb, PixelFormat* format, int width, int height,
-                               uint8_t* data) {
+void FullFramePixelBufferInitA(FullFramePixelBuffer* pb, PixelFormat* format, int width, int height, uint8_t* data) {
     FullFramePixelBufferInit(pb);
     pb->format = format;
     pb->width = width;

@@ -54,8 +54,7 @@ void PixelBufferInit(PixelBuffer* pb);
 void PixelBufferInitA(PixelBuffer* pb, PixelFormat* format, int width, int height);
 void PixelBufferFree(PixelBuffer* pb);
 void FullFramePixelBufferInit(FullFramePixelBuffer* pb);
-void FullFramePixelBufferInitA(FullFramePixelBuffer* pb, PixelFormat* format, int width, int height,
-                               uint8_t* data);
+void FullFramePixelBufferInitA(FullFramePixelBuffer* pb, PixelFormat* format, int width, int height, uint8_t* data);
 void FullFramePixelBufferFree(FullFramePixelBuffer* pb);
 void ManagedPixelBufferInit(ManagedPixelBuffer* pb);
 void ManagedPixelBufferInitA(ManagedPixelBuffer* pb, PixelFormat* format, int width, int height);

@@ -33,6 +33,5 @@ inline void RegionSetFromServer(Region* r, const RegionRec* server) {
     const int n = server->data ? static_cast<int>(server->data->numRects) : 1;
     // setBoxes copies box by box with memcpy, so the layout-identical
     // records are never read through the other type.
-    r->setBoxes(r, reinterpret_cast<const RegionBox*>(&server->extents), n,
-                reinterpret_cast<const RegionBox*>(boxes));
+    r->setBoxes(r, reinterpret_cast<const RegionBox*>(&server->extents), n, reinterpret_cast<const RegionBox*>(boxes));
 }

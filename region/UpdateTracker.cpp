@@ -33,9 +33,7 @@ void addCopied(SimpleUpdateTracker* t, const Region* dest, const Point* delta) {
     addChanged(t, stale.get());
 }
 
-bool isEmpty(const SimpleUpdateTracker* t) {
-    return t->changed.isEmpty(&t->changed) && t->copied.isEmpty(&t->copied);
-}
+bool isEmpty(const SimpleUpdateTracker* t) { return t->changed.isEmpty(&t->changed) && t->copied.isEmpty(&t->copied); }
 
 void clear(SimpleUpdateTracker* t) {
     t->changed.clear(&t->changed);

@@ -13,10 +13,10 @@ struct UpdateInfo {
 };
 
 struct SimpleUpdateTracker {
-    Region changed;     // pixels that changed
-    Region copied;      // pixels copied from elsewhere (destination coordinates)
-    Point copyDelta;    // offset from copy source to copy destination
-    bool copyEnabled;   // false: a copy is recorded as a change of its destination
+    Region changed;    // pixels that changed
+    Region copied;     // pixels copied from elsewhere (destination coordinates)
+    Point copyDelta;   // offset from copy source to copy destination
+    bool copyEnabled;  // false: a copy is recorded as a change of its destination
     void (*addChanged)(SimpleUpdateTracker* self, const Region* region);
     void (*addCopied)(SimpleUpdateTracker* self, const Region* dest, const Point* delta);
     bool (*isEmpty)(const SimpleUpdateTracker* self);

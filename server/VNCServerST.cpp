@@ -57,8 +57,8 @@ CursorPlan planRenderedCursor(VNCServerST* s, const Region* toSend) {
     const RavixDongle& dongle = *ravix::desktopDongle(desktop);
     Cursor& cursor = s->cursor;
     const Point pos = s->cursorPos;
-    const Rect image = rect_intersect(cursor.rectAt(&cursor, pos.x - cursor.hotX, pos.y - cursor.hotY),
-                                      frame.fullRect(&frame));
+    const Rect image =
+        rect_intersect(cursor.rectAt(&cursor, pos.x - cursor.hotX, pos.y - cursor.hotY), frame.fullRect(&frame));
     const Rect place = renderedCursorPlace(image, frame, dongle);
     const Rect cursorArea{place.x1, image.y1, image.x2, image.y2};
     const Rect sent = ravix::sentArea(dongle, toSend->boundingRect(toSend));
@@ -79,7 +79,8 @@ void drawRenderedCursor(VNCServerST* s, Point pos) {
     Cursor& cursor = s->cursor;
     const Point origin = s->renderedCursorOrigin;
     frame.copyOut(&frame, rendered.data, rendered.rectAt(&rendered, origin.x, origin.y), 0);
-    rendered.maskedPut(&rendered, cursor.rectAt(&cursor, pos.x - cursor.hotX - origin.x, pos.y - cursor.hotY - origin.y),
+    rendered.maskedPut(&rendered,
+                       cursor.rectAt(&cursor, pos.x - cursor.hotX - origin.x, pos.y - cursor.hotY - origin.y),
                        cursor.data, cursor.mask.buf);
     s->renderedCursorStale = false;
 }
@@ -125,8 +126,7 @@ void processChanges(VNCServerST* s) {
     tracker.clear(&tracker);
 }
 
-void defineCursor(VNCServerST* s, int width, int height, int hotX, int hotY, const void* pixels,
-                  const uint8_t* mask) {
+void defineCursor(VNCServerST* s, int width, int height, int hotX, int hotY, const void* pixels, const uint8_t* mask) {
     Cursor& c = s->cursor;
     c.hotX = hotX;
     c.hotY = hotY;

@@ -12,12 +12,12 @@
 namespace dongle_modes {
 
 struct Mode {
-  unsigned index = 0;
-  int width = 0, height = 0;            // display size
-  int frameWidth = 0, frameHeight = 0;  // picture in the dongle's memory
-  int bitsPerPixel = 0;
-  bool hasTiming = false;  // without a timing the index cannot be set
-  double refreshHz = 0, lineRateKHz = 0, pixelClockMHz = 0;
+    unsigned index = 0;
+    int width = 0, height = 0;            // display size
+    int frameWidth = 0, frameHeight = 0;  // picture in the dongle's memory
+    int bitsPerPixel = 0;
+    bool hasTiming = false;  // without a timing the index cannot be set
+    double refreshHz = 0, lineRateKHz = 0, pixelClockMHz = 0;
 };
 
 // Every index of the mode table, in order.

@@ -11,8 +11,8 @@
 namespace pattern {
 
 struct Rgb {
-  uint8_t r, g, b;
-  friend bool operator==(Rgb a, Rgb c) { return a.r == c.r && a.g == c.g && a.b == c.b; }
+    uint8_t r, g, b;
+    friend bool operator==(Rgb a, Rgb c) { return a.r == c.r && a.g == c.g && a.b == c.b; }
 };
 
 // Eight vertical bars of 75 % colours (grey, yellow, cyan, green, magenta,

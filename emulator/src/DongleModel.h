@@ -43,11 +43,11 @@
 namespace emu::detail {
 
 struct TransferHeader {
-  uint32_t address = 0;
-  uint16_t srcWidth = 0, srcHeight = 0, dstWidth = 0, dstHeight = 0;
-  uint16_t hScale = 0, vScale = 0;
-  uint8_t code = 0;
-  uint32_t length = 0;
+    uint32_t address = 0;
+    uint16_t srcWidth = 0, srcHeight = 0, dstWidth = 0, dstHeight = 0;
+    uint16_t hScale = 0, vScale = 0;
+    uint8_t code = 0;
+    uint32_t length = 0;
 };
 
 constexpr size_t kHeaderSize = 21;
@@ -56,76 +56,76 @@ TransferHeader parseHeader(const uint8_t* bytes);
 constexpr uint8_t kPowerOnChipId = 0x4A;  // content of 0xFC01 at power-up
 
 class DongleModel {
- public:
-  DongleModel();
+public:
+    DongleModel();
 
-  void powerUp();       // registers, memory, streams and answers to their power-up state
-  void resetStreams();  // drop a partial message and pending answers
-  void setDecodeData(bool decode) { decodeData_ = decode; }
+    void powerUp();       // registers, memory, streams and answers to their power-up state
+    void resetStreams();  // drop a partial message and pending answers
+    void setDecodeData(bool decode) { decodeData_ = decode; }
 
-  // Bytes arriving on a bulk OUT endpoint (2 or 3).
-  void receive(uint8_t endpoint, const uint8_t* data, size_t length);
-  // Endpoint 1: moves up to `length` queued answer bytes to out.
-  size_t answer(uint8_t* out, size_t length);
-  size_t answersQueued() const { return answers_.size(); }
+    // Bytes arriving on a bulk OUT endpoint (2 or 3).
+    void receive(uint8_t endpoint, const uint8_t* data, size_t length);
+    // Endpoint 1: moves up to `length` queued answer bytes to out.
+    size_t answer(uint8_t* out, size_t length);
+    size_t answersQueued() const { return answers_.size(); }
 
-  uint8_t reg(uint16_t address) const { return regs_[address]; }
-  void setReg(uint16_t address, uint8_t value) { writeRegister(address, value); }
-  const std::vector<uint8_t>& memory() const { return memory_; }
-  std::vector<uint8_t>& memory() { return memory_; }
-  std::array<uint8_t, kEdidSize>& edid() { return edid_; }
-  const Stats& stats() const { return stats_; }
-  uint32_t pendingDataBytes() const { return inTransfer_ ? transfer_.remaining : 0; }
+    uint8_t reg(uint16_t address) const { return regs_[address]; }
+    void setReg(uint16_t address, uint8_t value) { writeRegister(address, value); }
+    const std::vector<uint8_t>& memory() const { return memory_; }
+    std::vector<uint8_t>& memory() { return memory_; }
+    std::array<uint8_t, kEdidSize>& edid() { return edid_; }
+    const Stats& stats() const { return stats_; }
+    uint32_t pendingDataBytes() const { return inTransfer_ ? transfer_.remaining : 0; }
 
-  Scanout scanout() const;
-  Overlay overlay() const;
-  Image frame() const;
-  Image monitor() const;
+    Scanout scanout() const;
+    Overlay overlay() const;
+    Image frame() const;
+    Image monitor() const;
 
- private:
-  struct Transfer {
-    TransferHeader header;
-    SourceFormat format = SourceFormat::Unknown;
-    uint32_t pitch = 0;
-    uint32_t remaining = 0;   // stream bytes still to come
-    size_t lineBytes = 0;     // bytes of one source line
-    int sourceLine = 0;       // source line being filled
-    int targetLine = 0;       // next target line to write
-    std::vector<int> columns; // source column of each target column; empty for 1:1
-    std::vector<uint8_t> line;
-    size_t lineFill = 0;
-  };
+private:
+    struct Transfer {
+        TransferHeader header;
+        SourceFormat format = SourceFormat::Unknown;
+        uint32_t pitch = 0;
+        uint32_t remaining = 0;    // stream bytes still to come
+        size_t lineBytes = 0;      // bytes of one source line
+        int sourceLine = 0;        // source line being filled
+        int targetLine = 0;        // next target line to write
+        std::vector<int> columns;  // source column of each target column; empty for 1:1
+        std::vector<uint8_t> line;
+        size_t lineFill = 0;
+    };
 
-  void writeRegister(uint16_t address, uint8_t value);
-  void decodeCommands(const uint8_t* data, size_t length);
-  void receiveStream(const uint8_t* data, size_t length);
-  void startTransfer();
-  size_t feedTransfer(const uint8_t* data, size_t length);
-  void completeSourceLine(const uint8_t* line);
-  bool reachesPastFrame(const TransferHeader& h, uint32_t pitch) const;
-  int sourceLineOf(int targetLine) const;
-  uint16_t word(uint16_t low) const;  // a register pair, low byte first
-  uint16_t modeWidth() const;
-  uint16_t frameWidth() const;
-  SourceFormat keyFormat() const;
+    void writeRegister(uint16_t address, uint8_t value);
+    void decodeCommands(const uint8_t* data, size_t length);
+    void receiveStream(const uint8_t* data, size_t length);
+    void startTransfer();
+    size_t feedTransfer(const uint8_t* data, size_t length);
+    void completeSourceLine(const uint8_t* line);
+    bool reachesPastFrame(const TransferHeader& h, uint32_t pitch) const;
+    int sourceLineOf(int targetLine) const;
+    uint16_t word(uint16_t low) const;  // a register pair, low byte first
+    uint16_t modeWidth() const;
+    uint16_t frameWidth() const;
+    SourceFormat keyFormat() const;
 
-  std::array<uint8_t, 0x10000> regs_{};
-  std::vector<uint8_t> memory_;
-  std::array<uint8_t, kEdidSize> edid_{};
-  std::deque<uint8_t> answers_;
-  Stats stats_;
-  bool decodeData_ = true;
+    std::array<uint8_t, 0x10000> regs_{};
+    std::vector<uint8_t> memory_;
+    std::array<uint8_t, kEdidSize> edid_{};
+    std::deque<uint8_t> answers_;
+    Stats stats_;
+    bool decodeData_ = true;
 
-  // Overlay start registers, in 4-byte units, and the 0xFB65 selections.
-  uint32_t bufferStart_[2] = {0, 0};
-  int editBuffer_ = 1;
-  int shownBuffer_ = 0;
+    // Overlay start registers, in 4-byte units, and the 0xFB65 selections.
+    uint32_t bufferStart_[2] = {0, 0};
+    int editBuffer_ = 1;
+    int shownBuffer_ = 0;
 
-  // Endpoint 2 stream.
-  std::array<uint8_t, kHeaderSize> headerBytes_{};
-  size_t headerFill_ = 0;
-  bool inTransfer_ = false;
-  Transfer transfer_;
+    // Endpoint 2 stream.
+    std::array<uint8_t, kHeaderSize> headerBytes_{};
+    size_t headerFill_ = 0;
+    bool inTransfer_ = false;
+    Transfer transfer_;
 };
 
 }  // namespace emu::detail

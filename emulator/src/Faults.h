@@ -10,10 +10,10 @@
 namespace emu::detail {
 
 struct FaultHit {
-  bool hit = false;
-  size_t delivered = 0;  // bytes that get through before the fault
-  FaultAction action = FaultAction::Error;
-  int error = 0;         // the call's result
+    bool hit = false;
+    size_t delivered = 0;  // bytes that get through before the fault
+    FaultAction action = FaultAction::Error;
+    int error = 0;  // the call's result
 };
 
 // The address a fault's endpoint number stands for (1 is the IN endpoint 0x81).

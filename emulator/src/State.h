@@ -21,85 +21,85 @@
 namespace emu::detail {
 
 struct ScheduledFault {
-  Fault fault;
-  uint64_t left = 0;  // calls or bytes still to let through
-  bool fired = false;
+    Fault fault;
+    uint64_t left = 0;  // calls or bytes still to let through
+    bool fired = false;
 };
 
 struct Slot {
-  DeviceId id = 0;
-  DeviceOptions options;
-  bool plugged = false;
-  int address = 0;
-  uint64_t generation = 0;  // bumped at every unplug: older handles are stale
-  std::unique_ptr<DongleModel> model;  // null for a foreign device
+    DeviceId id = 0;
+    DeviceOptions options;
+    bool plugged = false;
+    int address = 0;
+    uint64_t generation = 0;             // bumped at every unplug: older handles are stale
+    std::unique_ptr<DongleModel> model;  // null for a foreign device
 
-  // Lasting faults.
-  bool openFails = false;
-  std::string kernelDriverOnPlug;  // bound again at every plug
-  std::string kernelDriver;        // bound now
-  int setConfigurationError = 0;
-  int claimError = 0;
-  std::vector<ScheduledFault> faults;
+    // Lasting faults.
+    bool openFails = false;
+    std::string kernelDriverOnPlug;  // bound again at every plug
+    std::string kernelDriver;        // bound now
+    int setConfigurationError = 0;
+    int claimError = 0;
+    std::vector<ScheduledFault> faults;
 
-  struct usb_device* record = nullptr;  // listed by usb_find_devices while plugged
+    struct usb_device* record = nullptr;  // listed by usb_find_devices while plugged
 };
 
 // A libusb device record with what the emulator knows about it. `device`
 // comes first so the driver's usb_device pointer leads back here.
 struct DeviceRecord {
-  struct usb_device device;
-  Slot* slot;
-  uint64_t epoch;
-  uint64_t generation;
+    struct usb_device device;
+    Slot* slot;
+    uint64_t epoch;
+    uint64_t generation;
 };
 
 }  // namespace emu::detail
 
 // libusb's opaque handle.
 struct usb_dev_handle {
-  emu::detail::Slot* slot;
-  uint64_t epoch;       // emulator reset count at open
-  uint64_t generation;  // slot generation at open
-  struct usb_device* device;
-  bool claimed;         // interface 0
-  emu::DeviceId id;
+    emu::detail::Slot* slot;
+    uint64_t epoch;       // emulator reset count at open
+    uint64_t generation;  // slot generation at open
+    struct usb_device* device;
+    bool claimed;  // interface 0
+    emu::DeviceId id;
 };
 
 namespace emu::detail {
 
 struct State {
-  std::mutex lock;
-  uint64_t epoch = 0;  // bumped by reset(): every older handle is stale
-  std::vector<std::unique_ptr<Slot>> slots;
-  int nextAddress = 2;
+    std::mutex lock;
+    uint64_t epoch = 0;  // bumped by reset(): every older handle is stale
+    std::vector<std::unique_ptr<Slot>> slots;
+    int nextAddress = 2;
 
-  // libusb records. They are never freed: the driver may keep pointers to
-  // devices that have left the bus.
-  std::vector<usb_bus*> busRecords;
-  std::set<DeviceRecord*> deviceRecords;
-  std::set<usb_dev_handle*> handles;
+    // libusb records. They are never freed: the driver may keep pointers to
+    // devices that have left the bus.
+    std::vector<usb_bus*> busRecords;
+    std::set<DeviceRecord*> deviceRecords;
+    std::set<usb_dev_handle*> handles;
 
-  // Last libusb error, for usb_strerror.
-  int lastErrno = 0;
-  std::string lastErrorText = "No error";
+    // Last libusb error, for usb_strerror.
+    int lastErrno = 0;
+    std::string lastErrorText = "No error";
 
-  uint64_t faultsFired = 0;
+    uint64_t faultsFired = 0;
 
-  std::deque<TransferRecord> log;
-  uint64_t logBytes = 0;
-  uint64_t logBudget = 64u << 20;
-  uint64_t logDropped = 0;
+    std::deque<TransferRecord> log;
+    uint64_t logBytes = 0;
+    uint64_t logBudget = 64u << 20;
+    uint64_t logDropped = 0;
 
-  PcapWriter pcap;
-  uint64_t urbId = 0;
+    PcapWriter pcap;
+    uint64_t urbId = 0;
 
-  Wire wire;
-  uint64_t wireTimeNs = 0;
-  WireClock wireClock;  // the usb2 wire's deadlines
-  Traffic traffic;
+    Wire wire;
+    uint64_t wireTimeNs = 0;
+    WireClock wireClock;  // the usb2 wire's deadlines
+    Traffic traffic;
 
-  bool environmentStarted = false;  // file, socket and exit effects, at the first usb_init
+    bool environmentStarted = false;  // file, socket and exit effects, at the first usb_init
 };
 
 // The state, created at first use with the devices, faults and wire settings

@@ -98,7 +98,8 @@ protected:
 
     // No two pixels of a screen up to 2048 x 2048 are alike, none is black.
     static uint32_t pattern(int x, int y) {
-        return uint32_t(y & 0xFF) << 16 | uint32_t(x & 0xFF) << 8 | 0x80 | uint32_t(x >> 8 & 7) | uint32_t(y >> 8 & 7) << 4;
+        return uint32_t(y & 0xFF) << 16 | uint32_t(x & 0xFF) << 8 | 0x80 | uint32_t(x >> 8 & 7) |
+               uint32_t(y >> 8 & 7) << 4;
     }
     static void paintScreen() {
         const ScreenPtr s = x15host::screen();
@@ -109,8 +110,7 @@ protected:
     // Reports boxes (x1, y1, x2, y2) as one changed X region.
     void report(std::initializer_list<BoxRec> boxes) {
         std::vector<xRectangle> rects;
-        for (const BoxRec& b : boxes)
-            rects.push_back(xRectangle{b.x1, b.y1, CARD16(b.x2 - b.x1), CARD16(b.y2 - b.y1)});
+        for (const BoxRec& b : boxes) rects.push_back(xRectangle{b.x1, b.y1, CARD16(b.x2 - b.x1), CARD16(b.y2 - b.y1)});
         RegionPtr region = miRectsToRegion(int(rects.size()), rects.data(), CT_UNSORTED);
         desktop->markChanged(desktop, region);
         miRegionDestroy(region);
@@ -131,9 +131,9 @@ protected:
         const emu::Image picture = device.frame();
         for (int y = y1; y < y2; ++y)
             for (int x = x1; x < x2; ++x)
-                ASSERT_EQ(picture.at(x + dx, y + dy), colour(x15host::readPixel(x, y))) << "screen pixel " << x << "," << y;
+                ASSERT_EQ(picture.at(x + dx, y + dy), colour(x15host::readPixel(x, y)))
+                    << "screen pixel " << x << "," << y;
     }
 
     bool handleOpen() const { return dongle->handle && dongle->handle->usb && dongle->handle->usb->udev; }
-
 };

@@ -102,8 +102,8 @@ TEST_F(CursorImage, OtherDepthsAndEmptyCursorsDoNotCrash) {
     desktop->frame.embeddedFormat.bitsPerPixel = 24;
     desktop->setCursorImage(desktop, cursor(2, 1, {0x01}, {0x03}));
     const uint32_t red = x15host::pixelFor(0xFFFF, 0, 0), blue = x15host::pixelFor(0, 0, 0xFFFF);
-    EXPECT_EQ(defined.pixels, (std::vector<uint8_t>{uint8_t(red), uint8_t(red >> 8), uint8_t(red >> 16),
-                                                    uint8_t(blue), uint8_t(blue >> 8), uint8_t(blue >> 16)}));
+    EXPECT_EQ(defined.pixels, (std::vector<uint8_t>{uint8_t(red), uint8_t(red >> 8), uint8_t(red >> 16), uint8_t(blue),
+                                                    uint8_t(blue >> 8), uint8_t(blue >> 16)}));
     // Less than a byte per pixel: no pixels, the mask still.
     desktop->frame.embeddedFormat.bitsPerPixel = 4;
     desktop->setCursorImage(desktop, cursor(8, 2, {0xFF}, {0x01}));

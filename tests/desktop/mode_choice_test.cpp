@@ -18,11 +18,11 @@ struct Row {
 };
 
 const Row kExactSizes[] = {
-    {320, 240, {32, 33, 34, 35}},    {640, 480, {0, 2, 4, 6}},        {800, 600, {8, 10, 12, 14}},
-    {800, 480, {36, 37, 38, 39}},    {1024, 768, {16, 18, 20, 22}},   {1152, 864, {40, 41, 42, 43}},
-    {1280, 768, {52, 53, 54, 55}},   {1280, 800, {48, 49, 50, 51}},   {1280, 960, {56, 57, 58, 59}},
-    {1280, 1024, {24, 26, 27, 28}},  {1360, 768, {60, 61, 62, 63}},   {1366, 768, {60, 61, 62, 63}},
-    {1400, 1050, {68, 69, 70, 71}},  {1440, 900, {72, 73, 74, 75}},   {1600, 1200, {76, 77, 78, 79}},
+    {320, 240, {32, 33, 34, 35}},   {640, 480, {0, 2, 4, 6}},      {800, 600, {8, 10, 12, 14}},
+    {800, 480, {36, 37, 38, 39}},   {1024, 768, {16, 18, 20, 22}}, {1152, 864, {40, 41, 42, 43}},
+    {1280, 768, {52, 53, 54, 55}},  {1280, 800, {48, 49, 50, 51}}, {1280, 960, {56, 57, 58, 59}},
+    {1280, 1024, {24, 26, 27, 28}}, {1360, 768, {60, 61, 62, 63}}, {1366, 768, {60, 61, 62, 63}},
+    {1400, 1050, {68, 69, 70, 71}}, {1440, 900, {72, 73, 74, 75}}, {1600, 1200, {76, 77, 78, 79}},
     {1680, 1050, {80, 81, 82, 83}},
 };
 
@@ -98,12 +98,10 @@ TEST(CheckIntersection, OverlapOnEitherAxisIsEnough) {
         int a[4], b[4];  // x1, x2, y1, y2
         bool overlap;
     } cases[] = {
-        {{0, 10, 0, 10}, {5, 15, 100, 110}, true},     // x ranges overlap, y ranges do not
-        {{0, 10, 0, 10}, {100, 110, 5, 15}, true},     // y ranges overlap
-        {{0, 10, 0, 10}, {20, 30, 100, 110}, false},
-        {{0, 10, 0, 10}, {10, 20, 20, 30}, true},      // touching edges count
-        {{0, 10, 0, 10}, {11, 20, 20, 30}, false},
-        {{-10, -2, 0, 4}, {-4, 6, 50, 60}, true},
+        {{0, 10, 0, 10}, {5, 15, 100, 110}, true},  // x ranges overlap, y ranges do not
+        {{0, 10, 0, 10}, {100, 110, 5, 15}, true},  // y ranges overlap
+        {{0, 10, 0, 10}, {20, 30, 100, 110}, false}, {{0, 10, 0, 10}, {10, 20, 20, 30}, true},  // touching edges count
+        {{0, 10, 0, 10}, {11, 20, 20, 30}, false},   {{-10, -2, 0, 4}, {-4, 6, 50, 60}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Check_Intersection(c.a[0], c.a[1], c.a[2], c.a[3], c.b[0], c.b[1], c.b[2], c.b[3]) != 0, c.overlap)
@@ -124,12 +122,12 @@ TEST(RegionFit, WidensToEvenSizesOfAtLeast28ColumnsInsideThePicture) {
         {0, 3, 765, 768, false, Verdict::Send, 0, 764, 28, 4},
         {0, 1024, 0, 768, false, Verdict::Send, 0, 0, 1024, 768},
         {100, 131, 7, 8, false, Verdict::Send, 100, 7, 32, 2},
-        {5, 6, 10, 11, true, Verdict::Send, 5, 10, 1, 1},            // exact: sent as given
-        {5, 5, 10, 20, false, Verdict::Nothing, 5, 10, 0, 10},       // no width
-        {5, 50, 10, 10, false, Verdict::Nothing, 5, 10, 45, 0},      // no height
-        {-5, 10, 0, 10, false, Verdict::Illegal, -5, 0, 28, 10},     // negative left edge
-        {0, 10, -3, 10, false, Verdict::Illegal, 0, -3, 28, 14},     // negative top edge
-        {0, 2000, 0, 10, true, Verdict::Illegal, 0, 0, 2000, 10},    // wider than the dongle takes
+        {5, 6, 10, 11, true, Verdict::Send, 5, 10, 1, 1},          // exact: sent as given
+        {5, 5, 10, 20, false, Verdict::Nothing, 5, 10, 0, 10},     // no width
+        {5, 50, 10, 10, false, Verdict::Nothing, 5, 10, 45, 0},    // no height
+        {-5, 10, 0, 10, false, Verdict::Illegal, -5, 0, 28, 10},   // negative left edge
+        {0, 10, -3, 10, false, Verdict::Illegal, 0, -3, 28, 14},   // negative top edge
+        {0, 2000, 0, 10, true, Verdict::Illegal, 0, 0, 2000, 10},  // wider than the dongle takes
     };
     for (const Case& c : cases) {
         const ravix::SendRect r = ravix::fitRegion(c.x1, c.x2, c.y1, c.y2, c.exact, 1024, 768);

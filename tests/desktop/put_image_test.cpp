@@ -158,8 +158,8 @@ TEST_F(XvPicture, CroppedPictureIsThePartScaledIntoTheVisibleWindow) {
     pixels.assign(size_t(160) * 120 * 2, 0);
     for (size_t line = 0; line < 120; ++line)
         for (size_t column = 0; column < 160; ++column) pixels[(line * 160 + column) * 2] = uint8_t(column);
-    dongle->PutImage(dongle, xf86Screens[0], 0, 0, 804, 100, 160, 120, 320, 240, FOURCC_YUY2, pixels.data(), 160,
-                     120, FALSE, nullptr, &driverPortData, nullptr);
+    dongle->PutImage(dongle, xf86Screens[0], 0, 0, 804, 100, 160, 120, 320, 240, FOURCC_YUY2, pixels.data(), 160, 120,
+                     FALSE, nullptr, &driverPortData, nullptr);
     const std::vector<SentBlock> sent = sentBlocks();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].w, 110);  // picture columns

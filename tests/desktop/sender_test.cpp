@@ -179,8 +179,8 @@ TEST_F(Deferred, AnUpdateSendsTheBytesOfTheDefaultModeForTheMergedArea) {
         EXPECT_TRUE(emu::transfers().empty()) << "nothing goes out before the deferral";
         settle();
         EXPECT_EQ(logged("deferredUpdateTimerCallback\n"), 1) << "one update for the merged changes";
-        EXPECT_TRUE(outRuns() == byDefault) << "deferred: " << outRuns().size() << " runs, by default "
-                                            << byDefault.size();
+        EXPECT_TRUE(outRuns() == byDefault)
+            << "deferred: " << outRuns().size() << " runs, by default " << byDefault.size();
         // The data endpoint's bytes go in calls of up to 1 MiB, not a call
         // per header and per 64 KiB.
         size_t streamed = 0;

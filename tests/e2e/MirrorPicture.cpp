@@ -10,9 +10,7 @@ namespace e2e {
 namespace {
 
 // A 24-bit screen pixel as the dongle keeps it.
-emu::Rgb rgbOf(uint32_t pixel) {
-    return emu::Rgb{uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)};
-}
+emu::Rgb rgbOf(uint32_t pixel) { return emu::Rgb{uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)}; }
 
 bool bitAt(const unsigned char* bitmap, int width, int x, int y) {
     const int stride = (width + 31) / 32 * 4;

@@ -20,7 +20,9 @@ xArc arc(int x, int y, int w, int h, int from, int extent) {
 DrawablePtr drawableOf(WindowPtr w) { return &w->drawable; }
 
 // Pixels no two of which are alike within 256 x 256, in the screen's depth.
-uint32_t patternPixel(int x, int y) { return uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF); }
+uint32_t patternPixel(int x, int y) {
+    return uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF);
+}
 
 WindowPtr window(int x, int y, int w, int h, int border, uint32_t background, uint32_t borderPixel) {
     x15host::WindowAttributes a;
@@ -118,11 +120,11 @@ void render(Desk& d) {
     x15host::polyFillRect(&tile->drawable, d.gc(0xFFD080), {rect(0, 0, 40, 30)});
     x15host::polyFillRect(&tile->drawable, d.gc(0x305020), {rect(5, 5, 10, 20)});
     PicturePtr tilePicture = d.picture(x15host::createPicture(&tile->drawable, nullptr, true));
-    x15host::composite(PictOpSrc, tilePicture, nullptr, d.picture(x15host::createPicture(drawableOf(d.c))), 0, 0, 0,
-                       0, 100, 120, 130, 70);
+    x15host::composite(PictOpSrc, tilePicture, nullptr, d.picture(x15host::createPicture(drawableOf(d.c))), 0, 0, 0, 0,
+                       100, 120, 130, 70);
     PixmapPtr offscreen = d.pixmap(60, 40);
-    x15host::composite(PictOpSrc, red, nullptr, d.picture(x15host::createPicture(&offscreen->drawable)), 0, 0, 0, 0,
-                       0, 0, 60, 40);
+    x15host::composite(PictOpSrc, red, nullptr, d.picture(x15host::createPicture(&offscreen->drawable)), 0, 0, 0, 0, 0,
+                       0, 60, 40);
     x15host::copyArea(&offscreen->drawable, drawableOf(d.b), d.gc(0), 0, 0, 60, 40, 250, 200);
 }
 
@@ -172,9 +174,7 @@ void moveCursor(Desk&) { x15host::moveSprite(470, 280); }
 
 void changeCursor(Desk& d) { x15host::setCursor(d.cursor(24, 20, 12, 10, 7)); }
 
-void drawUnderTheCursor(Desk& d) {
-    x15host::polyFillRect(drawableOf(d.a), d.gc(0x00FFFF), {rect(380, 200, 60, 60)});
-}
+void drawUnderTheCursor(Desk& d) { x15host::polyFillRect(drawableOf(d.a), d.gc(0x00FFFF), {rect(380, 200, 60, 60)}); }
 
 void unmap(Desk& d) { x15host::unmapWindow(d.b); }
 

@@ -124,8 +124,8 @@ struct ModeCase {
 
 TEST_P(MirrorEndToEnd, ResolutionChangesKeepTheMirrorCentred) {
     runSteps();
-    const ModeCase modes[] = {{800, 600, 800, 600}, {1280, 720, 1280, 1024}, {1024, 768, 1024, 768},
-                              {700, 400, 800, 600}};
+    const ModeCase modes[] = {
+        {800, 600, 800, 600}, {1280, 720, 1280, 1024}, {1024, 768, 1024, 768}, {700, 400, 800, 600}};
     for (const ModeCase& m : modes) {
         switchMode(m.width, m.height);
         const emu::Scanout s = device.scanout();
@@ -137,7 +137,6 @@ TEST_P(MirrorEndToEnd, ResolutionChangesKeepTheMirrorCentred) {
         expectMirrored(std::to_string(m.width) + "x" + std::to_string(m.height));
     }
 }
-
 
 xRectangle rect(int x, int y, int w, int h) { return xRectangle{INT16(x), INT16(y), CARD16(w), CARD16(h)}; }
 DrawablePtr drawableOf(WindowPtr w) { return &w->drawable; }
@@ -237,9 +236,8 @@ TEST_P(MirrorEndToEnd, EachRequestOnItsOwnShowsOnTheDongle) {
 }
 
 class DeferredEndToEnd : public MirrorEndToEnd {};
-INSTANTIATE_TEST_SUITE_P(Modes, DeferredEndToEnd, testing::Values(5), [](const testing::TestParamInfo<int>&) {
-    return std::string("Deferred");
-});
+INSTANTIATE_TEST_SUITE_P(Modes, DeferredEndToEnd, testing::Values(5),
+                         [](const testing::TestParamInfo<int>&) { return std::string("Deferred"); });
 
 // The deferred update reads the whole destination of an area copy from the
 // screen, wherever the pixels came from: one block, the destination clipped

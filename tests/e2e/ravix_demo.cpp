@@ -43,14 +43,16 @@ int main(int argc, char** argv) {
         int x = 0, y = 0;
         GetSpritePosition(&x, &y);
         result = e2e::compareWithScreen(device.frame(), x15host::currentCursor(), x, y);
-        const bool written = x15host::savePng(out + "/screen.png") && emu::savePng(device.monitor(), out + "/dongle.png");
+        const bool written =
+            x15host::savePng(out + "/screen.png") && emu::savePng(device.monitor(), out + "/dongle.png");
         if (!written) fprintf(stderr, "ravix-demo: cannot write the pictures into %s\n", out.c_str());
     }
     x15host::close();
 
     if (result.differing == 0) {
-        printf("demo: the dongle shows the host screen pixel for pixel (cursor drawn in): %s/dongle.png = %s/screen.png\n",
-               out.c_str(), out.c_str());
+        printf(
+            "demo: the dongle shows the host screen pixel for pixel (cursor drawn in): %s/dongle.png = %s/screen.png\n",
+            out.c_str(), out.c_str());
         return 0;
     }
     printf("demo: the dongle's picture differs from the host screen in %ld pixels; first: %s\n", result.differing,

@@ -176,9 +176,7 @@ protected:
     }
 
     void record() {
-        desktop->markChanged = [](XserverDesktop*, RegionPtr r) {
-            current().reports.push_back(changed(boxesOf(r)));
-        };
+        desktop->markChanged = [](XserverDesktop*, RegionPtr r) { current().reports.push_back(changed(boxesOf(r))); };
         desktop->markCopied = [](XserverDesktop*, RegionPtr r, int dx, int dy) {
             current().reports.push_back(copied(boxesOf(r), dx, dy));
         };

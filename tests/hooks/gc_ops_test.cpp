@@ -8,9 +8,7 @@
 
 namespace {
 
-xRectangle rect(int x, int y, int w, int h) {
-    return xRectangle{INT16(x), INT16(y), CARD16(w), CARD16(h)};
-}
+xRectangle rect(int x, int y, int w, int h) { return xRectangle{INT16(x), INT16(y), CARD16(w), CARD16(h)}; }
 
 struct OpCase {
     const char* name;

@@ -8,9 +8,7 @@
 
 namespace {
 
-xRectangle rect(int x, int y, int w, int h) {
-    return xRectangle{INT16(x), INT16(y), CARD16(w), CARD16(h)};
-}
+xRectangle rect(int x, int y, int w, int h) { return xRectangle{INT16(x), INT16(y), CARD16(w), CARD16(h)}; }
 
 // A font whose characters are 6 to 8 pixels wide, reach from one pixel left
 // of the pen to 7 right of it, 10 up and 3 down; the font's own ascent and
@@ -63,7 +61,10 @@ const ReachCase kReachCases[] = {
     {"PlaneCopyDestination",
      [](DrawablePtr d, GCPtr gc) { gc->ops->CopyPlane(d, d, gc, 0, 0, 30, 40, 10, 20, 1); },
      {{110, 120, 140, 160}}},
-    {"ThinLine", [](DrawablePtr d, GCPtr gc) { polyline(d, gc, CoordModeOrigin, {{0, 0}, {10, 5}}); },
+    {"ThinLine",
+     [](DrawablePtr d, GCPtr gc) {
+         polyline(d, gc, CoordModeOrigin, {{0, 0}, {10, 5}});
+     },
      {{100, 100, 111, 106}}},
     {"WideLineReachesHalfItsWidth",
      [](DrawablePtr d, GCPtr gc) {
@@ -163,7 +164,9 @@ const ReachCase kReachCases[] = {
      },
      {{105, 106, 115, 118}}},
     {"KeptToTheWindow",
-     [](DrawablePtr d, GCPtr gc) { polyline(d, gc, CoordModeOrigin, {{-50, 10}, {500, 10}}); },
+     [](DrawablePtr d, GCPtr gc) {
+         polyline(d, gc, CoordModeOrigin, {{-50, 10}, {500, 10}});
+     },
      {{100, 110, 400, 111}}},
 };
 

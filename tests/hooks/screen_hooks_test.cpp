@@ -8,9 +8,7 @@
 
 namespace {
 
-xRectangle rect(int x, int y, int w, int h) {
-    return xRectangle{INT16(x), INT16(y), CARD16(w), CARD16(h)};
-}
+xRectangle rect(int x, int y, int w, int h) { return xRectangle{INT16(x), INT16(y), CARD16(w), CARD16(h)}; }
 
 // A region the caller owns, for the members that take one.
 struct OwnedRegion {
@@ -73,7 +71,8 @@ const WindowCase kWindowCases[] = {
          x15host::screen()->ClearToBackground(w.get(), 5, 5, 0, 0, FALSE);
      },
      {changed({{105, 105, 130, 140}})}},
-    {"ClearOfAGivenSize", [](TestWindow& w) { x15host::screen()->ClearToBackground(w.get(), 5, 5, 10, 5, FALSE); },
+    {"ClearOfAGivenSize",
+     [](TestWindow& w) { x15host::screen()->ClearToBackground(w.get(), 5, 5, 10, 5, FALSE); },
      {changed({{105, 105, 115, 110}})}},
     {"ClearWithExposuresLeavesItToThePainting",
      [](TestWindow& w) { x15host::screen()->ClearToBackground(w.get(), 5, 5, 0, 0, TRUE); },

@@ -168,7 +168,8 @@ std::ostream& operator<<(std::ostream& os, const RecordFault& f) { return os << 
 
 const RecordFault kRecordFaults[] = {
     {"GCKey", [](x15host::Faults& f) { f.requestPrivate = true; }, "ravixCloneHooksInit: failed to get GC key\n"},
-    {"ScreenRec", [](x15host::Faults& f) { f.xallocFailAfter = 0; }, "ravixCloneHooksInit: failed to alloc ScreenRec\n"},
+    {"ScreenRec", [](x15host::Faults& f) { f.xallocFailAfter = 0; },
+     "ravixCloneHooksInit: failed to alloc ScreenRec\n"},
     {"ScreenKey", [](x15host::Faults& f) { f.setPrivate = true; }, "ravixCloneHooksInit: failed to set ScreenKey\n"},
 };
 

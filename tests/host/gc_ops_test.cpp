@@ -36,7 +36,9 @@ struct OpCase {
 const std::vector<OpCase>& cases() {
     static const std::vector<OpCase> all = {
         {"FillSpans", nullptr,
-         [](DrawablePtr d, GCPtr gc) { x15host::fillSpans(d, gc, {{1, 1}, {4, 2}}, {3, 5}); },
+         [](DrawablePtr d, GCPtr gc) {
+             x15host::fillSpans(d, gc, {{1, 1}, {4, 2}}, {3, 5});
+         },
          rows({{1, ".###"}, {2, "....#####"}})},
         {"SetSpans", nullptr,
          [](DrawablePtr d, GCPtr gc) {
@@ -46,7 +48,9 @@ const std::vector<OpCase>& cases() {
          },
          rows({{3, "..rgb"}, {5, "b"}})},
         {"PolyFillRect", nullptr,
-         [](DrawablePtr d, GCPtr gc) { x15host::polyFillRect(d, gc, {{1, 1, 3, 2}, {6, 4, 2, 3}}); },
+         [](DrawablePtr d, GCPtr gc) {
+             x15host::polyFillRect(d, gc, {{1, 1, 3, 2}, {6, 4, 2, 3}});
+         },
          rows({{1, ".###"}, {2, ".###"}, {4, "......##"}, {5, "......##"}, {6, "......##"}})},
         {"PutImage ZPixmap", nullptr,
          [](DrawablePtr d, GCPtr gc) {
@@ -62,13 +66,19 @@ const std::vector<OpCase>& cases() {
          },
          rows({{5, "..#r##rr"}, {6, "..r#rr##"}})},
         {"PolyPoint", nullptr,
-         [](DrawablePtr d, GCPtr gc) { x15host::polyPoint(d, gc, CoordModeOrigin, {{1, 1}, {3, 2}, {15, 7}}); },
+         [](DrawablePtr d, GCPtr gc) {
+             x15host::polyPoint(d, gc, CoordModeOrigin, {{1, 1}, {3, 2}, {15, 7}});
+         },
          rows({{1, ".#"}, {2, "...#"}, {7, "...............#"}})},
         {"PolyPoint relative", nullptr,
-         [](DrawablePtr d, GCPtr gc) { x15host::polyPoint(d, gc, CoordModePrevious, {{1, 1}, {2, 1}, {12, 5}}); },
+         [](DrawablePtr d, GCPtr gc) {
+             x15host::polyPoint(d, gc, CoordModePrevious, {{1, 1}, {2, 1}, {12, 5}});
+         },
          rows({{1, ".#"}, {2, "...#"}, {7, "...............#"}})},
         {"Polylines thin", nullptr,
-         [](DrawablePtr d, GCPtr gc) { x15host::polyLine(d, gc, CoordModeOrigin, {{1, 1}, {5, 1}, {5, 4}}); },
+         [](DrawablePtr d, GCPtr gc) {
+             x15host::polyLine(d, gc, CoordModeOrigin, {{1, 1}, {5, 1}, {5, 4}});
+         },
          rows({{1, ".#####"}, {2, ".....#"}, {3, ".....#"}, {4, ".....#"}})},
         {"Polylines thin, not last", nullptr,
          [](DrawablePtr d, GCPtr gc) {
@@ -79,7 +89,9 @@ const std::vector<OpCase>& cases() {
          },
          rows({{1, ".#####"}, {2, ".....#"}, {3, ".....#"}})},
         {"Polylines relative diagonal", nullptr,
-         [](DrawablePtr d, GCPtr gc) { x15host::polyLine(d, gc, CoordModePrevious, {{1, 1}, {3, 3}}); },
+         [](DrawablePtr d, GCPtr gc) {
+             x15host::polyLine(d, gc, CoordModePrevious, {{1, 1}, {3, 3}});
+         },
          rows({{1, ".#"}, {2, "..#"}, {3, "...#"}, {4, "....#"}})},
         {"Polylines wide with a miter join", nullptr,
          [](DrawablePtr d, GCPtr gc) {
@@ -88,7 +100,9 @@ const std::vector<OpCase>& cases() {
          },
          rows({{1, "..#######"}, {2, "..#######"}, {3, ".......##"}, {4, ".......##"}, {5, ".......##"}})},
         {"PolySegment thin", nullptr,
-         [](DrawablePtr d, GCPtr gc) { x15host::polySegment(d, gc, {{1, 6, 4, 6}, {14, 0, 14, 3}}); },
+         [](DrawablePtr d, GCPtr gc) {
+             x15host::polySegment(d, gc, {{1, 6, 4, 6}, {14, 0, 14, 3}});
+         },
          rows({{0, "..............#"},
                {1, "..............#"},
                {2, "..............#"},
@@ -109,7 +123,9 @@ const std::vector<OpCase>& cases() {
          },
          rows({{2, ".#########"}, {3, ".#########"}, {4, ".#########"}})},
         {"PolyRectangle thin", nullptr,
-         [](DrawablePtr d, GCPtr gc) { x15host::polyRectangle(d, gc, {{1, 1, 4, 3}}); },
+         [](DrawablePtr d, GCPtr gc) {
+             x15host::polyRectangle(d, gc, {{1, 1, 4, 3}});
+         },
          rows({{1, ".#####"}, {2, ".#...#"}, {3, ".#...#"}, {4, ".#####"}})},
         {"PolyRectangle wide", nullptr,
          [](DrawablePtr d, GCPtr gc) {
@@ -138,10 +154,15 @@ const std::vector<OpCase>& cases() {
          },
          rows({})},
         {"CopyArea overlapping its source",
-         [](DrawablePtr d, GCPtr gc) { x15host::polyFillRect(d, gc, {{1, 1, 3, 2}}); },
+         [](DrawablePtr d, GCPtr gc) {
+             x15host::polyFillRect(d, gc, {{1, 1, 3, 2}});
+         },
          [](DrawablePtr d, GCPtr gc) { x15host::copyArea(d, d, gc, 1, 1, 4, 3, 2, 2); },
          rows({{1, ".###"}, {2, ".####"}, {3, "..###"}})},
-        {"CopyPlane", [](DrawablePtr d, GCPtr gc) { x15host::polyFillRect(d, gc, {{1, 1, 2, 1}}); },
+        {"CopyPlane",
+         [](DrawablePtr d, GCPtr gc) {
+             x15host::polyFillRect(d, gc, {{1, 1, 2, 1}});
+         },
          [](DrawablePtr d, GCPtr gc) {
              GCValues v;
              v.foreground = kGreen;
@@ -211,8 +232,7 @@ TEST_F(GCOperations, DrawTheirPixelsInsideTheCompositeClip) {
             const Picture before = picture(d, 0, 0, kW, kH, kRGBW);
             if (t == Target::Clipped) x15host::setClipRectangles(gc, 0, 0, {kClip});
             k.draw(d, gc);
-            EXPECT_EQ(picture(d, 0, 0, kW, kH, kRGBW),
-                      t == Target::Clipped ? clipped(k.expected, before) : k.expected);
+            EXPECT_EQ(picture(d, 0, 0, kW, kH, kRGBW), t == Target::Clipped ? clipped(k.expected, before) : k.expected);
             if (t == Target::Pixmap) {
                 EXPECT_EQ(screenPicture(), Picture(kH, std::string(kW, '.')));
             }

@@ -73,8 +73,7 @@ TEST_F(Validation, RunsOnlyWhenTheGCOrTheDrawableChanged) {
         {"back to the window", nullptr, false, 1},
         {"the window moved", [](WindowPtr win) { x15host::moveWindow(win, 8, 3); }, false, 1},
         {"a window above it appeared",
-         [](WindowPtr) { x15host::mapWindow(x15host::createWindow(x15host::rootWindow(), 0, 0, 16, 8)); }, false,
-         1},
+         [](WindowPtr) { x15host::mapWindow(x15host::createWindow(x15host::rootWindow(), 0, 0, 16, 8)); }, false, 1},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -143,9 +142,9 @@ TEST_F(Validation, CopyFromAHiddenAreaLeavesGraphicsExposures) {
     x15host::changeGC(gc, GCSubwindowMode, v);
     ASSERT_EQ(fill(&root()->drawable, gc), Success);
     ASSERT_EQ(x15host::copyArea(&src->drawable, &root()->drawable, gc, 0, 0, 6, 4, 10, 4), Success);
-    EXPECT_EQ(screenPicture(kRGBW), (Picture{"################", "################", "################",
-                                             "################", "################", "################",
-                                             "################", "################"}))
+    EXPECT_EQ(screenPicture(kRGBW),
+              (Picture{"################", "################", "################", "################",
+                       "################", "################", "################", "################"}))
         << "the copy left every pixel white";
     ASSERT_EQ(x15host::lastGraphicsExposures().size(), 1u);
     const BoxRec e = x15host::lastGraphicsExposures()[0];

@@ -2,8 +2,8 @@
 // Render: pictures on windows and pixmaps, Composite with solid and pixmap
 // sources and an a8 mask, Glyphs with and without a mask format, all
 // through the picture screen's members; and a screen without Render.
-#include "draw_fixture.h"
 #include "x15host/render.h"
+#include "draw_fixture.h"
 
 namespace {
 
@@ -79,9 +79,9 @@ TEST_F(Render, SolidCompositePixels) {
         x15host::close();
         startRender(k.depth);
         x15host::fillFramebuffer(0, 0, 16, 16, k.background);
-        ASSERT_EQ(composite(k.op, x15host::createSolidPicture(k.source), nullptr, rootPicture(), 0, 0, 0, 0, 2, 3, 4,
-                            2),
-                  Success);
+        ASSERT_EQ(
+            composite(k.op, x15host::createSolidPicture(k.source), nullptr, rootPicture(), 0, 0, 0, 0, 2, 3, 4, 2),
+            Success);
         EXPECT_EQ(x15host::readPixel(2, 3), k.expected);
         EXPECT_EQ(x15host::readPixel(5, 4), k.expected);
         EXPECT_EQ(x15host::readPixel(6, 4), k.background) << "outside the rectangle";

@@ -8,9 +8,9 @@
 #include "draw_fixture.h"
 
 struct ScreenCall {
-    std::string member;   // "background", "border", "copy" or "restore"
+    std::string member;  // "background", "border", "copy" or "restore"
     WindowPtr window;
-    Picture region;       // the region given, over the screen
+    Picture region;  // the region given, over the screen
     DDXPointRec oldOrigin;
 };
 

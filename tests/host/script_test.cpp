@@ -50,9 +50,9 @@ TEST_F(Script, RunsAShortDesktop) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->drawable.x, 0);
     EXPECT_FALSE(x15host::scriptWindow("b")->mapped);
-    EXPECT_EQ(screenPicture(kRGBW), (Picture{"rrgggg..........", "gggggg..........", "gggggg..........",
-                                             "gggggg..........", "................", "................",
-                                             "................", "...............r"}));
+    EXPECT_EQ(screenPicture(kRGBW),
+              (Picture{"rrgggg..........", "gggggg..........", "gggggg..........", "gggggg..........",
+                       "................", "................", "................", "...............r"}));
 }
 
 TEST_F(Script, FailuresNameTheirLine) {
@@ -94,7 +94,8 @@ TEST_F(Script, CallsBackAfterEachCommandAndStopsWhenAsked) {
         seen.push_back(std::to_string(line) + " " + command);
         return command != "step";
     };
-    const x15host::ScriptResult r = x15host::runScript("gc fg=white\nfill root 0 0 1 1\nstep\nfill root 1 1 1 1", options);
+    const x15host::ScriptResult r =
+        x15host::runScript("gc fg=white\nfill root 0 0 1 1\nstep\nfill root 1 1 1 1", options);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(seen, (std::vector<std::string>{"1 gc", "2 fill", "3 step"}));
     EXPECT_EQ(x15host::readPixel(1, 1), 0u) << "stopped before the last fill";

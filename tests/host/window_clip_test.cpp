@@ -104,10 +104,10 @@ TEST_F(WindowClips, CompositeClipFollowsTheSubwindowMode) {
     v.subwindowMode = IncludeInferiors;
     x15host::changeGC(gc, GCSubwindowMode, v);
     ASSERT_EQ(x15host::polyFillRect(&a->drawable, gc, {{-1, -1, 20, 20}}), Success);
-    EXPECT_EQ(regionPictureOf(gc->pCompositeClip),
-              (Picture{"................", "................", "...########.....", "...########.....",
-                       "...######.......", "...######.......", "...######.......", "................",
-                       "................"}));
+    EXPECT_EQ(
+        regionPictureOf(gc->pCompositeClip),
+        (Picture{"................", "................", "...########.....", "...########.....", "...######.......",
+                 "...######.......", "...######.......", "................", "................"}));
     x15host::freeGC(gc);
 }
 

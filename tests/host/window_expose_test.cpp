@@ -44,8 +44,8 @@ TEST_F(Exposures, MoveCopiesContentsAndExposesTheUncoveredRoot) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->oldOrigin.x, 1);
     EXPECT_EQ(copy->oldOrigin.y, 1);
-    EXPECT_EQ(copy->region, (Picture{"............", ".###........", ".###........", "............",
-                                     "............", "............"}));
+    EXPECT_EQ(copy->region, (Picture{"............", ".###........", ".###........", "............", "............",
+                                     "............"}));
     EXPECT_EQ(calls.membersFor(w), std::vector<std::string>{"copy"}) << "nothing of it to repaint";
     const ScreenCall* rootPaint = calls.find("background", root());
     ASSERT_NE(rootPaint, nullptr);
@@ -63,8 +63,8 @@ TEST_F(Exposures, MoveExposesWhatWasHidden) {
     x15host::moveWindow(w, 3, 3);  // from half off-screen to half under the green window
     const ScreenCall* paint = calls.find("background", w);
     ASSERT_NE(paint, nullptr);
-    EXPECT_EQ(paint->region, (Picture{"............", "............", "............", "...#........",
-                                      "...#........", "............"}));
+    EXPECT_EQ(paint->region, (Picture{"............", "............", "............", "...#........", "...#........",
+                                      "............"}));
     EXPECT_EQ(calls.find("background", over), nullptr);
     EXPECT_EQ(screenPicture(kRGBW), (Picture{"....ggg.....", "....ggg.....", "....ggg.....", "...rggg.....",
                                              "...rggg.....", "....ggg....."}));
@@ -80,14 +80,29 @@ struct StackCase {
 // Two overlapping windows, red below green.
 TEST_F(Exposures, RestackingAndUnmappingPaintWhatAppears) {
     const std::vector<StackCase> cases = {
-        {"raise the lower", [](WindowPtr low, WindowPtr) { x15host::raiseWindow(low); }, {"background"}, {}, {},
+        {"raise the lower",
+         [](WindowPtr low, WindowPtr) { x15host::raiseWindow(low); },
+         {"background"},
+         {},
+         {},
          {"............", ".rrrr.......", ".rrrrg......", ".rrrrg......", "..gggg......", "............"}},
-        {"lower the upper", [](WindowPtr, WindowPtr high) { x15host::lowerWindow(high); }, {"background"}, {}, {},
+        {"lower the upper",
+         [](WindowPtr, WindowPtr high) { x15host::lowerWindow(high); },
+         {"background"},
+         {},
+         {},
          {"............", ".rrrr.......", ".rrrrg......", ".rrrrg......", "..gggg......", "............"}},
-        {"unmap the upper", [](WindowPtr, WindowPtr high) { x15host::unmapWindow(high); }, {"background"}, {},
+        {"unmap the upper",
+         [](WindowPtr, WindowPtr high) { x15host::unmapWindow(high); },
+         {"background"},
+         {},
          {"background"},
          {"............", ".rrrr.......", ".rrrr.......", ".rrrr.......", "............", "............"}},
-        {"destroy the lower", [](WindowPtr low, WindowPtr) { x15host::destroyWindow(low); }, {}, {}, {"background"},
+        {"destroy the lower",
+         [](WindowPtr low, WindowPtr) { x15host::destroyWindow(low); },
+         {},
+         {},
+         {"background"},
          {"............", "............", "..gggg......", "..gggg......", "..gggg......", "............"}},
     };
     for (const StackCase& k : cases) {

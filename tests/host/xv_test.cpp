@@ -79,8 +79,8 @@ TEST_F(Xv, ColourKeyAttribute) {
         const char* attribute;
         int result;
     };
-    for (const Case& k : std::vector<Case>{{0, "XV_COLORKEY", BadMatch}, {1, "XV_COLORKEY", Success},
-                                           {1, "XV_BRIGHTNESS", BadMatch}}) {
+    for (const Case& k :
+         std::vector<Case>{{0, "XV_COLORKEY", BadMatch}, {1, "XV_COLORKEY", Success}, {1, "XV_BRIGHTNESS", BadMatch}}) {
         SCOPED_TRACE(std::to_string(k.adaptor) + " " + k.attribute);
         x15host::clearXvCalls();
         EXPECT_EQ(x15host::xvSetPortAttribute(k.adaptor, 0, k.attribute, 0x123), k.result);
@@ -123,9 +123,9 @@ TEST_F(Xv, PutImageIsRecordedAndPaintsTheColourKey) {
     ASSERT_EQ(c.clipBoxes.size(), 1u);
     EXPECT_EQ((std::vector<int>{c.clipBoxes[0].x1, c.clipBoxes[0].y1, c.clipBoxes[0].x2, c.clipBoxes[0].y2}),
               (std::vector<int>{3, 2, 8, 6}));
-    EXPECT_EQ(screenPicture(kRGBW), (Picture{"................", "................", "...ggggg........",
-                                             "...ggggg........", "...ggggg........", "...ggggg........",
-                                             "................", "................"}));
+    EXPECT_EQ(screenPicture(kRGBW),
+              (Picture{"................", "................", "...ggggg........", "...ggggg........",
+                       "...ggggg........", "...ggggg........", "................", "................"}));
 
     // Told to fail, the driver says so and paints nothing.
     x15host::fillFramebuffer(0, 0, 16, 8, 0);
@@ -165,8 +165,8 @@ TEST_F(Xv, RequestsFollowTheCurrentListAndDriverFunctions) {
     wrapped = 0;
     putImage = driver->PutImage;
     stopVideo = driver->StopVideo;
-    driver->PutImage = [](ScrnInfoPtr s, short a, short b, short c, short d, short e, short f, short g, short h,
-                          int id, unsigned char* buf, short w, short ht, Bool sync, RegionPtr clip, pointer data,
+    driver->PutImage = [](ScrnInfoPtr s, short a, short b, short c, short d, short e, short f, short g, short h, int id,
+                          unsigned char* buf, short w, short ht, Bool sync, RegionPtr clip, pointer data,
                           DrawablePtr draw) {
         ++wrapped;
         return putImage(s, a, b, c, d, e, f, g, h, id, buf, w, ht, sync, clip, data, draw);

@@ -30,9 +30,7 @@ void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 class Hostile : public testing::TestWithParam<HostileCase> {
 protected:
-    void SetUp() override {
-        mirror.start(rig::MirrorRig::mode(640, 480, GetParam().depth));
-    }
+    void SetUp() override { mirror.start(rig::MirrorRig::mode(640, 480, GetParam().depth)); }
     void TearDown() override { mirror.stop(); }
 
     // ---- values --------------------------------------------------------------------------------
@@ -171,9 +169,12 @@ protected:
         short w = short(random.chance(0.3) ? random.between(-32768, 32767) : random.between(0, 400));
         short h = short(random.chance(0.3) ? random.between(-32768, 32767) : random.between(0, 300));
         if (w > 0 && h > 0 && long(w) * h > 2'000'000) h = short(2'000'000 / w);
-        const short drwW = random.chance(0.7) ? short(std::max<int>(w, 0) * random.between(1, 3) / 2) : short(size16(W()));
-        const short drwH = random.chance(0.7) ? short(std::max<int>(h, 0) * random.between(1, 3) / 2) : short(size16(H()));
-        const int id = random.pick(std::vector<int>{FOURCC_YUY2, FOURCC_RV16, FOURCC_YV12, FOURCC_I420, int(random.bits())});
+        const short drwW =
+            random.chance(0.7) ? short(std::max<int>(w, 0) * random.between(1, 3) / 2) : short(size16(W()));
+        const short drwH =
+            random.chance(0.7) ? short(std::max<int>(h, 0) * random.between(1, 3) / 2) : short(size16(H()));
+        const int id =
+            random.pick(std::vector<int>{FOURCC_YUY2, FOURCC_RV16, FOURCC_YV12, FOURCC_I420, int(random.bits())});
         std::vector<uint8_t> picture(size_t(std::max<int>(w, 0)) * size_t(std::max<int>(h, 0)) * 2 + 1);
         for (size_t i = 0; i < picture.size(); i += 61) picture[i] = uint8_t(random.bits());
         xv.show(mirror.dongle, coord(W()), coord(H()), drwW, drwH, id, picture.data(), w, h, coord(W()), coord(H()));
@@ -187,14 +188,22 @@ protected:
 
     void anyOperation() {
         const int roll = random.between(0, 99);
-        if (roll < 30) draw();
-        else if (roll < 55) reportRegion();
-        else if (roll < 62) updateRegion();
-        else if (roll < 72) changeCursor();
-        else if (roll < 82) moveSprite();
-        else if (roll < 95) showVideo();
-        else if (roll < 97) switchMode();
-        else x15host::runStep();
+        if (roll < 30)
+            draw();
+        else if (roll < 55)
+            reportRegion();
+        else if (roll < 62)
+            updateRegion();
+        else if (roll < 72)
+            changeCursor();
+        else if (roll < 82)
+            moveSprite();
+        else if (roll < 95)
+            showVideo();
+        else if (roll < 97)
+            switchMode();
+        else
+            x15host::runStep();
     }
 
     // Whenever a mode fits the screen, the dongle's picture is the screen's.

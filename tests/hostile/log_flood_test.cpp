@@ -43,8 +43,10 @@ const Flood kFloods[] = {
     {"ExtensionRequests", 20000, nullptr,
      [](rig::MirrorRig&, int i) {
          ClientRec client{};
-         if (i % 2) ProcRavixCloneExtDispatch(&client);
-         else SProcRavixCloneExtDispatch(&client);
+         if (i % 2)
+             ProcRavixCloneExtDispatch(&client);
+         else
+             SProcRavixCloneExtDispatch(&client);
      }},
     {"DrawingWithoutTheDongle", 2000, loseTheDongle,
      [](rig::MirrorRig& m, int i) { m.fill(rect(i % 600, i % 400, 20, 20), uint32_t(i)); }},
@@ -57,8 +59,8 @@ const Flood kFloods[] = {
      [](rig::MirrorRig& m, int i) { m.fill(rect(i % 600, i % 400, 20, 20), uint32_t(i)); }},
     {"AnimatedCursor", 300, nullptr,
      [](rig::MirrorRig& m, int i) {
-         m.showCursor(rig::CursorShape{16, 16, i % 16, 0, std::vector<uint8_t>(64, uint8_t(i)),
-                                       std::vector<uint8_t>(64, 0xFF)});
+         m.showCursor(
+             rig::CursorShape{16, 16, i % 16, 0, std::vector<uint8_t>(64, uint8_t(i)), std::vector<uint8_t>(64, 0xFF)});
          rig::MirrorRig::moveSprite(100 + i % 300, 100 + i % 200);
      }},
     {"VideoWhileTheDongleIsAway", 60, loseTheDongle,
@@ -93,13 +95,17 @@ TEST_P(LogFlood, GrowsTheLogByABoundedAmountPerSecond) {
 
     // What was left out is counted: the lines written and the counts add up to every request.
     if (std::string(flood.name) == "ExtensionRequests") {
-        const std::regex count("KVQ: ([0-9]+) more lines like \"S?ProcRavixCloneExtDispatch\" left out within a second\n");
+        const std::regex count(
+            "KVQ: ([0-9]+) more lines like \"S?ProcRavixCloneExtDispatch\" left out within a second\n");
         long accounted = 0;
         for (const auto& line : x15host::logLines()) {
             std::smatch m;
-            if (std::regex_match(line.text, m, count)) accounted += std::stol(m[1]);
-            else if (line.text == "ProcRavixCloneExtDispatch\n" || line.text == "SProcRavixCloneExtDispatch\n") ++accounted;
-            else ADD_FAILURE() << "unexpected line: " << line.text;
+            if (std::regex_match(line.text, m, count))
+                accounted += std::stol(m[1]);
+            else if (line.text == "ProcRavixCloneExtDispatch\n" || line.text == "SProcRavixCloneExtDispatch\n")
+                ++accounted;
+            else
+                ADD_FAILURE() << "unexpected line: " << line.text;
         }
         EXPECT_EQ(accounted, done);
     }

@@ -5,7 +5,7 @@
 bool gHaveDisplay = false;
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  gHaveDisplay = gtk_init_check(&argc, &argv);
-  return RUN_ALL_TESTS();
+    ::testing::InitGoogleTest(&argc, argv);
+    gHaveDisplay = gtk_init_check(&argc, &argv);
+    return RUN_ALL_TESTS();
 }

@@ -133,8 +133,9 @@ private:
                 for (int y = r.y1; y < r.y2; ++y)
                     std::memcpy(d->frame.data + (y * kWidth + r.x1) * 4, &t->screen[y * kWidth + r.x1],
                                 static_cast<size_t>(r.x2 - r.x1) * 4);
-            box = i == 0 ? r : Rect{std::min(box.x1, r.x1), std::min(box.y1, r.y1), std::max(box.x2, r.x2),
-                                    std::max(box.y2, r.y2)};
+            box = i == 0 ? r
+                         : Rect{std::min(box.x1, r.x1), std::min(box.y1, r.y1), std::max(box.x2, r.x2),
+                                std::max(box.y2, r.y2)};
         }
         if (!rects.empty())
             d->dongle->Zorvek_Update_Region(d->dongle, 0, d->frame.data, box.x1, box.x2, box.y1, box.y2);

@@ -26,8 +26,8 @@ TEST_F(ConnectionTest, ChangedAreaThenOldCursorAreaThenCursor) {
     change(Rect{0, 40, 4, 44});
     update();
     // The first erase restores the empty rectangle the connection starts with.
-    ASSERT_EQ(calls, (std::vector<DongleCall>{regionCall({0, 40, 4, 44}), regionCall({0, 0, 0, 0}),
-                                              cursorCall(kDrawn)}));
+    ASSERT_EQ(calls,
+              (std::vector<DongleCall>{regionCall({0, 40, 4, 44}), regionCall({0, 0, 0, 0}), cursorCall(kDrawn)}));
     expectCursorPicture(calls.back(), kImage);
     EXPECT_EQ(connection().cursorRect, kDrawn);
     EXPECT_FALSE(connection().drawCursorPending);
@@ -43,7 +43,9 @@ TEST_F(ConnectionTest, WhatEachCursorStateSends) {
     };
     const Case cases[] = {
         {"a change only: just the changed area",
-         [](ConnectionTest& t) { t.change(Rect{0, 40, 4, 44}); },
+         [](ConnectionTest& t) {
+             t.change(Rect{0, 40, 4, 44});
+         },
          {regionCall({0, 40, 4, 44})},
          kDrawn},
         {"moved to the origin: the old area is restored, no cursor is drawn",
@@ -127,10 +129,18 @@ TEST_F(ConnectionTest, LostDongleEndsTheUpdate) {
     const Case cases[] = {
         {"lost by the changed area", false, 0, {regionCall(change1)}, true, true},
         {"lost by the old cursor area", false, 1, {regionCall(change1), regionCall(kDrawn)}, true, true},
-        {"lost by the cursor", false, 2, {regionCall(change1), regionCall(kDrawn), cursorCall(Rect{30, 30, 58, 46})},
-         false, false},
-        {"away from the start", true, -1, {regionCall(change1), regionCall(kDrawn), cursorCall(Rect{30, 30, 58, 46})},
-         false, false},
+        {"lost by the cursor",
+         false,
+         2,
+         {regionCall(change1), regionCall(kDrawn), cursorCall(Rect{30, 30, 58, 46})},
+         false,
+         false},
+        {"away from the start",
+         true,
+         -1,
+         {regionCall(change1), regionCall(kDrawn), cursorCall(Rect{30, 30, 58, 46})},
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

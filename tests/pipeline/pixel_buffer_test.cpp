@@ -141,11 +141,8 @@ TEST(ManagedPixelBufferTest, StorageGrowsButNeverShrinks) {
         bool sameStorage;
     };
     const Step steps[] = {
-        {64, 64, 64 * 64 * 4, false},
-        {32, 32, 64 * 64 * 4, true},
-        {64, 64, 64 * 64 * 4, true},
-        {65, 64, 65 * 64 * 4, false},
-        {0, 0, 65 * 64 * 4, true},
+        {64, 64, 64 * 64 * 4, false}, {32, 32, 64 * 64 * 4, true}, {64, 64, 64 * 64 * 4, true},
+        {65, 64, 65 * 64 * 4, false}, {0, 0, 65 * 64 * 4, true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
@@ -180,9 +177,7 @@ TEST(ManagedPixelBufferTest, SizeThatCannotBeStoredLeavesAnEmptyBuffer) {
     checkDataSize(&pb);
     ASSERT_EQ(pb.dataSize, 8u * 8 * 4);
 
-    const struct {
-        int w, h;
-    } sizes[] = {{70000, 70000}, {-4, 10}};
+    const struct { int w, h; } sizes[] = {{70000, 70000}, {-4, 10}};
     for (const auto& s : sizes) {
         x15host::clearLog();
         pb.resize(&pb, s.w, s.h);

@@ -92,8 +92,7 @@ TEST(RegionTest, SetBoxesKeepsOrderAndGrowsCapacityOnly) {
         EXPECT_EQ(r.xrgn->numRects, s.n);
         const std::vector<Rect> got = rectsOf(r);
         ASSERT_EQ(got.size(), static_cast<size_t>(s.n));
-        for (int i = 0; i < s.n; ++i)
-            EXPECT_EQ(got[i], (Rect{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2}));
+        for (int i = 0; i < s.n; ++i) EXPECT_EQ(got[i], (Rect{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2}));
         EXPECT_EQ(r.boundingRect(&r), (Rect{0, 0, 9, 9}));
     }
     RegionFree(&r);
@@ -116,7 +115,8 @@ TEST(RegionTest, SetOperations) {
         std::vector<Rect> expected;
     };
     const Case cases[] = {
-        {"unite", [](Region& a, Region& b) { return a.unite(&a, &b); },
+        {"unite",
+         [](Region& a, Region& b) { return a.unite(&a, &b); },
          {{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}},
         {"intersect", [](Region& a, Region& b) { return a.intersect(&a, &b); }, {{5, 5, 10, 10}}},
         {"subtract", [](Region& a, Region& b) { return a.subtract(&a, &b); }, {{0, 0, 10, 5}, {0, 5, 5, 10}}},

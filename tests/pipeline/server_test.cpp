@@ -55,8 +55,7 @@ TEST_F(ServerTest, RenderedCursorPlace) {
         move(c.x, c.y);
         forget();
         update();
-        EXPECT_EQ(rendered().rectAt(&rendered(), server().renderedCursorOrigin.x,
-                                    server().renderedCursorOrigin.y),
+        EXPECT_EQ(rendered().rectAt(&rendered(), server().renderedCursorOrigin.x, server().renderedCursorOrigin.y),
                   c.place);
         ASSERT_FALSE(calls.empty());
         ASSERT_EQ(calls.back().kind, DongleCall::UpdateCursor);

@@ -78,8 +78,8 @@ TEST_F(CopyTrackingTest, ChangedAndCopiedCoverEveryCopyDestination) {
         std::vector<Rect> covered;  // changed and copied together afterwards
     };
     const Step steps[] = {
-        {{0, 0, 0, 0}, {1, 1}, {{40, 40, 44, 44}}},                     // an empty copy: nothing happens
-        {{0, 0, 10, 10}, {5, 0}, {{0, 0, 10, 10}, {40, 40, 44, 44}}},    // the first copy is tracked
+        {{0, 0, 0, 0}, {1, 1}, {{40, 40, 44, 44}}},                    // an empty copy: nothing happens
+        {{0, 0, 10, 10}, {5, 0}, {{0, 0, 10, 10}, {40, 40, 44, 44}}},  // the first copy is tracked
         {{20, 0, 30, 10}, {0, 5}, {{0, 0, 10, 10}, {20, 0, 30, 10}, {40, 40, 44, 44}}},  // a second: a change
     };
     add(40, 40, 44, 44);

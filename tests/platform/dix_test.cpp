@@ -42,8 +42,8 @@ TEST_F(DixTest, SpriteMovesOnItsScreenAndCursorsReachDisplayCursor) {
     wrappedDisplay = s->DisplayCursor;
     s->DisplayCursor = recordDisplay;
     const uint16_t fore[3] = {0xFFFF, 0, 0}, back[3] = {0, 0, 0xFFFF};
-    CursorPtr cursor = x15host::createCursor(16, 16, 3, 4, std::vector<uint8_t>(64, 0x0F),
-                                             std::vector<uint8_t>(64, 0xFF), fore, back);
+    CursorPtr cursor =
+        x15host::createCursor(16, 16, 3, 4, std::vector<uint8_t>(64, 0x0F), std::vector<uint8_t>(64, 0xFF), fore, back);
     ASSERT_NE(cursor, nullptr);
     EXPECT_EQ(cursor->bits->width, 16);
     EXPECT_EQ(cursor->bits->xhot, 3);

@@ -31,10 +31,14 @@ TEST_F(LoaderTest, RefusesModulesTheServerCannotTake) {
         const char* why;
     };
     const Case cases[] = {
-        {"fixture_badname", "module name"},     {"fixture_badinfo1", "module info words"},
-        {"fixture_badinfo2", "module info words"}, {"fixture_badclass", "ABI class"},
-        {"fixture_badabi", "ABI major"},         {"fixture_noversion", "no version record"},
-        {"fixture_nodata", "no fixture_nodataModuleData"}, {"fixture_setupfails", "setup failed, error 7"},
+        {"fixture_badname", "module name"},
+        {"fixture_badinfo1", "module info words"},
+        {"fixture_badinfo2", "module info words"},
+        {"fixture_badclass", "ABI class"},
+        {"fixture_badabi", "ABI major"},
+        {"fixture_noversion", "no version record"},
+        {"fixture_nodata", "no fixture_nodataModuleData"},
+        {"fixture_setupfails", "setup failed, error 7"},
         {"fixture_missing", "fixture_missing"},
     };
     start();

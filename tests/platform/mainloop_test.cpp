@@ -64,8 +64,8 @@ TEST_F(MainLoopTest, HandlerRemovedDuringAPassIsNotCalledAgain) {
 }
 
 struct TimerLog {
-    std::vector<CARD32> fired;   // clock at each call
-    CARD32 again = 0;            // what the callback returns
+    std::vector<CARD32> fired;  // clock at each call
+    CARD32 again = 0;           // what the callback returns
     bool freeItself = false;
 };
 

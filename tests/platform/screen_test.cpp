@@ -110,7 +110,10 @@ TEST_P(ScreenDepthTest, FakeAllocColorGivesTheVisualsPixel) {
         {0, 0xFFFF, 0, d.green},
         {0, 0, 0xFFFF, d.blue},
         // Mid grey: the nearest value of each channel.
-        {0x8000, 0x8000, 0x8000, d.depth == 8 ? 0x92ul : d.depth == 16 ? 0x8410ul : 0x808080ul},
+        {0x8000, 0x8000, 0x8000,
+         d.depth == 8    ? 0x92ul
+         : d.depth == 16 ? 0x8410ul
+                         : 0x808080ul},
     };
     for (const ColorCase& c : cases) {
         xColorItem item{};

@@ -48,12 +48,14 @@ TEST_F(Found, ChangesAsWideAsThePictureOrWiderAreSent) {
         std::pair<int, int> switchTo;  // 0 x 0: no mode switch
     } cases[] = {
         {"a screen of odd width", rig::MirrorRig::mode(640, 480), {333, 222}},
-        {"a desktop wider than the mode", [] {
+        {"a desktop wider than the mode",
+         [] {
              x15host::Config c = rig::MirrorRig::mode(800, 600);
              c.virtualX = 1024;
              c.virtualY = 768;
              return c;
-         }(), {0, 0}},
+         }(),
+         {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

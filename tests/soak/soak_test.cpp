@@ -47,7 +47,7 @@ struct SoakCase {
     std::vector<std::pair<int, int>> modes;  // sizes the storm switches between
     int faults;                              // at CI size
     uint64_t seed;
-    int deferMs;                             // 0: every change sent at once
+    int deferMs;  // 0: every change sent at once
 };
 
 void PrintTo(const SoakCase& c, std::ostream* os) { *os << c.name; }
@@ -72,7 +72,8 @@ protected:
         switch (random.between(0, 4)) {
             case 0: {
                 std::vector<xRectangle> rects;
-                for (int n = random.between(1, 8); n > 0; --n) rects.push_back(anyRect(random.chance(0.1) ? 2000 : 120));
+                for (int n = random.between(1, 8); n > 0; --n)
+                    rects.push_back(anyRect(random.chance(0.1) ? 2000 : 120));
                 mirror.fillAll(rects, anyPixel());
                 break;
             }
@@ -97,8 +98,7 @@ protected:
                 mirror.putImage(r.x, r.y, r.width, r.height, pixels);
                 break;
             }
-            default:
-                mirror.fill(anyRect(24), anyPixel());
+            default: mirror.fill(anyRect(24), anyPixel());
         }
     }
 
@@ -128,7 +128,8 @@ protected:
 
     void showVideo() {
         const int W = rig::MirrorRig::width(), H = rig::MirrorRig::height();
-        const short w = short(random.between(2, std::min(320, W / 2)) & ~1), h = short(random.between(2, std::min(240, H / 2)));
+        const short w = short(random.between(2, std::min(320, W / 2)) & ~1),
+                    h = short(random.between(2, std::min(240, H / 2)));
         const int scale = random.between(1, 2);
         const short drwW = short(w * scale), drwH = short(h * scale);
         const short x = short(random.between(0, W - drwW)), y = short(random.between(0, H - drwH));
@@ -140,19 +141,27 @@ protected:
 
     void anyOperation() {
         const int roll = random.between(0, 99);
-        if (roll < 45) draw();
-        else if (roll < 70) moveCursor();
-        else if (roll < 80) changeCursor();
-        else if (roll < 84) switchMode();
-        else if (roll < 96) showVideo();
-        else x15host::runStep();
+        if (roll < 45)
+            draw();
+        else if (roll < 70)
+            moveCursor();
+        else if (roll < 80)
+            changeCursor();
+        else if (roll < 84)
+            switchMode();
+        else if (roll < 96)
+            showVideo();
+        else
+            x15host::runStep();
     }
 
     // ---- faults --------------------------------------------------------------------------------
     emu::Fault faultAt(Place place) {
         emu::Fault f;
         const int action = random.between(0, 9);
-        f.action = action < 8 ? emu::FaultAction::Unplug : action < 9 ? emu::FaultAction::Timeout : emu::FaultAction::Error;
+        f.action = action < 8   ? emu::FaultAction::Unplug
+                   : action < 9 ? emu::FaultAction::Timeout
+                                : emu::FaultAction::Error;
         f.error = random.chance(0.5) ? -EPIPE : -EIO;
         switch (place) {
             case Place::Header:
@@ -162,7 +171,8 @@ protected:
                 f.endpoint = 2, f.trigger = emu::FaultTrigger::Bytes, f.count = uint64_t(random.between(22, 150000));
                 break;
             case Place::BetweenChunks:
-                f.endpoint = 2, f.trigger = emu::FaultTrigger::Bytes, f.count = 21 + 65536u * uint64_t(random.between(1, 20));
+                f.endpoint = 2, f.trigger = emu::FaultTrigger::Bytes,
+                f.count = 21 + 65536u * uint64_t(random.between(1, 20));
                 break;
             // A mode set makes some 27 register calls and 40 pixel calls (the frame cleared,
             // then the whole picture); a re-attach 5 more register calls for the claim; a
@@ -314,6 +324,7 @@ const SoakCase kSoaks[] = {
     {"deferred24", rig::MirrorRig::mode(800, 600), {{800, 600}, {640, 480}, {1024, 768}}, 300, 3, 5},
 };
 
-INSTANTIATE_TEST_SUITE_P(Storms, Soak, testing::ValuesIn(kSoaks), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Storms, Soak, testing::ValuesIn(kSoaks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

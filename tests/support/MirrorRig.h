@@ -194,8 +194,8 @@ public:
     void showCursor(const CursorShape& shape) {
         static const uint16_t fore[3] = {0xFFFF, 0xFFFF, 0};
         static const uint16_t back[3] = {0, 0, 0x8000};
-        CursorPtr c = x15host::createCursor(shape.width, shape.height, shape.hotX, shape.hotY, shape.source,
-                                            shape.mask, fore, back);
+        CursorPtr c = x15host::createCursor(shape.width, shape.height, shape.hotX, shape.hotY, shape.source, shape.mask,
+                                            fore, back);
         if (!c) return;
         x15host::setCursor(c);
         cursors_.push_back(c);
@@ -264,8 +264,7 @@ public:
     std::vector<Rect> cursorPlaces() const {
         const VNCServerST& s = desktop->server;
         const Point o = s.renderedCursorOrigin;
-        return {Rect{o.x, o.y, o.x + s.renderedCursor.width, o.y + s.renderedCursor.height},
-                s.connection.cursorRect};
+        return {Rect{o.x, o.y, o.x + s.renderedCursor.width, o.y + s.renderedCursor.height}, s.connection.cursorRect};
     }
 
     bool handleOpen() const { return dongle->handle && dongle->handle->usb && dongle->handle->usb->udev; }

@@ -82,8 +82,8 @@ int compare(int argc, char** argv) {
         return 2;
     }
     const xwd::CompareResult r = xwd::compare(screen, monitor, options, diffPath ? &diff : nullptr);
-    std::printf("compared %ld differing %ld box %d,%d-%d,%d maxdelta %d\n", r.compared, r.differing, r.x1, r.y1,
-                r.x2, r.y2, r.maxDelta);
+    std::printf("compared %ld differing %ld box %d,%d-%d,%d maxdelta %d\n", r.compared, r.differing, r.x1, r.y1, r.x2,
+                r.y2, r.maxDelta);
     if (diffPath && !emu::savePng(diff, diffPath)) {
         std::fprintf(stderr, "ravix-xwd: cannot write %s\n", diffPath);
         return 2;

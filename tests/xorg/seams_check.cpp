@@ -28,9 +28,7 @@ struct CheckGC {
     SavedOps savedOps;
 };
 
-CheckScreen* rec(ScreenPtr s) {
-    return static_cast<CheckScreen*>(dixLookupPrivate(&s->devPrivates, checkScreenKey));
-}
+CheckScreen* rec(ScreenPtr s) { return static_cast<CheckScreen*>(dixLookupPrivate(&s->devPrivates, checkScreenKey)); }
 
 RVX_CLOSE_SCREEN_PROTO(checkCloseScreen) {
     pScreen->CloseScreen = rec(pScreen)->CloseScreen;

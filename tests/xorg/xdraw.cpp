@@ -224,12 +224,13 @@ unsigned long pack(const Visual* visual, unsigned r, unsigned g, unsigned b) {
 void image(const Target& t) {
     Visual* visual = DefaultVisual(t.dpy, t.screen);
     const int w = 120, h = 90;
-    XImage* img = XCreateImage(t.dpy, visual, unsigned(DefaultDepth(t.dpy, t.screen)), ZPixmap, 0, nullptr, w, h,
-                               32, 0);
+    XImage* img =
+        XCreateImage(t.dpy, visual, unsigned(DefaultDepth(t.dpy, t.screen)), ZPixmap, 0, nullptr, w, h, 32, 0);
     img->data = static_cast<char*>(std::calloc(size_t(img->bytes_per_line) * h, 1));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            XPutPixel(img, x, y, pack(visual, unsigned(x * 255 / w), unsigned(y * 255 / h), unsigned((x + y) * 2 & 0xFF)));
+            XPutPixel(img, x, y,
+                      pack(visual, unsigned(x * 255 / w), unsigned(y * 255 / h), unsigned((x + y) * 2 & 0xFF)));
     XPutImage(t.dpy, t.window, t.gc, img, 0, 0, 100, 80, unsigned(w), unsigned(h));
     XPutImage(t.dpy, t.window, t.gc, img, 10, 10, 5, 5, 40, 30);
     XDestroyImage(img);
@@ -361,11 +362,11 @@ struct Kind {
 };
 
 constexpr Kind kKinds[] = {
-    {"points", points},       {"segments", segments},       {"capsegments", capsegments},
-    {"lines", lines},         {"rectangles", rectangles},   {"outlines", outlines},
-    {"arcs", arcs},           {"polygons", polygons},       {"text", text},
-    {"imagetext", imagetext}, {"copies", copies},           {"image", image},
-    {"composite", composite}, {"trapezoids", trapezoids},   {"glyphs", glyphs},
+    {"points", points},       {"segments", segments},     {"capsegments", capsegments},
+    {"lines", lines},         {"rectangles", rectangles}, {"outlines", outlines},
+    {"arcs", arcs},           {"polygons", polygons},     {"text", text},
+    {"imagetext", imagetext}, {"copies", copies},         {"image", image},
+    {"composite", composite}, {"trapezoids", trapezoids}, {"glyphs", glyphs},
     {"inferiors", inferiors},
 };
 
@@ -395,8 +396,8 @@ int draw(Display* dpy, const Kind& kind, int x, int y) {
                       CopyFromParent, CWBackPixel | CWBorderPixel | CWOverrideRedirect | CWEventMask, &attributes);
     const std::string title = std::string("ravix-xdraw ") + kind.name;
     XStoreName(dpy, window, title.c_str());
-    Window child = XCreateSimpleWindow(dpy, window, kWidth - 50, kHeight - 40, 40, 30, 1,
-                                       colour(dpy, screen, "black"), colour(dpy, screen, "khaki"));
+    Window child = XCreateSimpleWindow(dpy, window, kWidth - 50, kHeight - 40, 40, 30, 1, colour(dpy, screen, "black"),
+                                       colour(dpy, screen, "khaki"));
     XMapWindow(dpy, child);
     XMapWindow(dpy, window);
     waitMapped(dpy, window);

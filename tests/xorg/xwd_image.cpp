@@ -27,9 +27,26 @@ constexpr uint32_t kDirectColor = 5;
 constexpr size_t kColorSize = 12;
 
 enum Field {
-    HeaderSize, FileVersion, PixmapFormat, PixmapDepth, PixmapWidth, PixmapHeight, XOffset, ByteOrder,
-    BitmapUnit, BitmapBitOrder, BitmapPad, BitsPerPixel, BytesPerLine, VisualClass, RedMask, GreenMask,
-    BlueMask, BitsPerRgb, ColormapEntries, NColors,
+    HeaderSize,
+    FileVersion,
+    PixmapFormat,
+    PixmapDepth,
+    PixmapWidth,
+    PixmapHeight,
+    XOffset,
+    ByteOrder,
+    BitmapUnit,
+    BitmapBitOrder,
+    BitmapPad,
+    BitsPerPixel,
+    BytesPerLine,
+    VisualClass,
+    RedMask,
+    GreenMask,
+    BlueMask,
+    BitsPerRgb,
+    ColormapEntries,
+    NColors,
 };
 
 uint32_t word(const uint8_t* p, bool msbFirst) {
@@ -172,10 +189,10 @@ CompareResult compare(const emu::Image& screen, const emu::Image& monitor, const
             // The difference picture: differing pixels red, pixels left
             // out blue, the others the screen's, dimmed.
             if (diff)
-                diff->set(x, y, differs ? emu::Rgb{255, 0, 0}
-                                        : (!shown || excluded) ? emu::Rgb{0, 0, 160}
-                                                               : emu::Rgb{uint8_t(s.r / 3), uint8_t(s.g / 3),
-                                                                          uint8_t(s.b / 3)});
+                diff->set(x, y,
+                          differs                ? emu::Rgb{255, 0, 0}
+                          : (!shown || excluded) ? emu::Rgb{0, 0, 160}
+                                                 : emu::Rgb{uint8_t(s.r / 3), uint8_t(s.g / 3), uint8_t(s.b / 3)});
         }
     }
     if (r.differing == 0) r.x1 = r.y1 = 0;

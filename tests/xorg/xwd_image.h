@@ -19,8 +19,7 @@ enum class Indexed { Colormap, DonglePalette };
 // Decodes an XWD dump (file version 7, ZPixmap, 8 to 32 bits per pixel;
 // true or direct colour through the masks, other visuals as `indexed`
 // says). Returns false and says why in `error`.
-bool decode(const std::vector<uint8_t>& file, emu::Image& out, std::string* error,
-            Indexed indexed = Indexed::Colormap);
+bool decode(const std::vector<uint8_t>& file, emu::Image& out, std::string* error, Indexed indexed = Indexed::Colormap);
 // Reads the file first; "-" is standard input.
 bool load(const std::string& path, emu::Image& out, std::string* error, Indexed indexed = Indexed::Colormap);
 
@@ -44,7 +43,7 @@ struct CompareOptions {
 struct CompareResult {
     long compared = 0;  // screen pixels that land on the monitor and are not excluded
     long differing = 0;
-    int maxDelta = 0;   // largest channel difference seen
+    int maxDelta = 0;  // largest channel difference seen
     // Bounding box of the differing pixels in screen coordinates, ends exclusive.
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     bool same() const { return differing == 0; }

@@ -14,7 +14,7 @@ struct Dump {
     uint32_t red = 0xff0000, green = 0x00ff00, blue = 0x0000ff;
     bool headerMsbFirst = true;
     bool pixelsMsbFirst = false;
-    uint32_t format = 2;  // ZPixmap
+    uint32_t format = 2;                          // ZPixmap
     std::vector<std::array<uint32_t, 4>> colors;  // pixel, red, green, blue (16 bits)
     int width = 3, height = 2;
     std::vector<uint32_t> pixels;  // row by row
@@ -26,10 +26,31 @@ struct Dump {
         };
         const std::string name = "xwdump";
         const uint32_t bytesPerLine = uint32_t(width) * bitsPerPixel / 8 + 2;  // rows padded
-        const uint32_t header[25] = {uint32_t(100 + name.size() + 1), 7, format, depth, uint32_t(width),
-                                     uint32_t(height), 0, pixelsMsbFirst ? 1u : 0u, 32, 0, 32, bitsPerPixel,
-                                     bytesPerLine, visualClass, red, green, blue, 8, 256,
-                                     uint32_t(colors.size()), uint32_t(width), uint32_t(height), 0, 0, 0};
+        const uint32_t header[25] = {uint32_t(100 + name.size() + 1),
+                                     7,
+                                     format,
+                                     depth,
+                                     uint32_t(width),
+                                     uint32_t(height),
+                                     0,
+                                     pixelsMsbFirst ? 1u : 0u,
+                                     32,
+                                     0,
+                                     32,
+                                     bitsPerPixel,
+                                     bytesPerLine,
+                                     visualClass,
+                                     red,
+                                     green,
+                                     blue,
+                                     8,
+                                     256,
+                                     uint32_t(colors.size()),
+                                     uint32_t(width),
+                                     uint32_t(height),
+                                     0,
+                                     0,
+                                     0};
         for (uint32_t v : header) put(v, 4, headerMsbFirst);
         for (char c : name) out.push_back(uint8_t(c));
         out.push_back(0);
@@ -61,8 +82,8 @@ Dump trueColor32() {
     return d;
 }
 
-const std::vector<emu::Rgb> kTrueColor32Rgb = {{255, 0, 0},     {0, 255, 0},     {0, 0, 255},
-                                              {0x12, 0x34, 0x56}, {255, 255, 255}, {0, 0, 0}};
+const std::vector<emu::Rgb> kTrueColor32Rgb = {{255, 0, 0},        {0, 255, 0},     {0, 0, 255},
+                                               {0x12, 0x34, 0x56}, {255, 255, 255}, {0, 0, 0}};
 
 std::vector<DecodeCase> decodeCases() {
     std::vector<DecodeCase> cases;
@@ -85,7 +106,8 @@ std::vector<DecodeCase> decodeCases() {
     rgb565.blue = 0x001f;
     rgb565.pixelsMsbFirst = true;
     rgb565.pixels = {0xf800, 0x07e0, 0x001f, 0x8000, 0xffff, 0x0000};
-    cases.push_back({"Rgb565", rgb565, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {132, 0, 0}, {255, 255, 255}, {0, 0, 0}}});
+    cases.push_back(
+        {"Rgb565", rgb565, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {132, 0, 0}, {255, 255, 255}, {0, 0, 0}}});
 
     Dump indexed;
     indexed.bitsPerPixel = 8;
@@ -94,11 +116,13 @@ std::vector<DecodeCase> decodeCases() {
     indexed.red = indexed.green = indexed.blue = 0;
     indexed.colors = {{0, 0, 0, 0}, {1, 0xffff, 0x8000, 0x0000}, {7, 0x1200, 0x3400, 0x5600}};
     indexed.pixels = {1, 7, 0, 0, 1, 7};
-    cases.push_back({"PseudoColor8", indexed,
+    cases.push_back({"PseudoColor8",
+                     indexed,
                      {{255, 128, 0}, {0x12, 0x34, 0x56}, {0, 0, 0}, {0, 0, 0}, {255, 128, 0}, {0x12, 0x34, 0x56}}});
     // The same values as the dongle's 3-3-2 palette shows them.
     indexed.pixels = {0xE0, 0x1C, 0x03, 0x00, 0xFF, 0x49};
-    cases.push_back({"PseudoColor8ThroughTheDonglePalette", indexed,
+    cases.push_back({"PseudoColor8ThroughTheDonglePalette",
+                     indexed,
                      {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}, {255, 255, 255}, {72, 72, 85}},
                      xwd::Indexed::DonglePalette});
     return cases;

@@ -20,8 +20,7 @@ unsigned long channel(unsigned long mask, CARD16* component) {
 }
 
 unsigned long trueColorPixel(const VisualRec& v, xColorItem* item) {
-    return channel(v.redMask, &item->red) | channel(v.greenMask, &item->green) |
-           channel(v.blueMask, &item->blue);
+    return channel(v.redMask, &item->red) | channel(v.greenMask, &item->green) | channel(v.blueMask, &item->blue);
 }
 
 void hostInstallColormap(ColormapPtr pmap) { screenState(pmap->pScreen).installedColormap = pmap->mid; }

@@ -114,8 +114,7 @@ ExtensionEntry* AddExtension(const char* name, int NumEvents, int NumErrors, int
                              unsigned short (*MinorOpcodeProc)(ClientPtr)) {
     x15host::Extensions& e = x15host::ext();
     if (x15host::faults().addExtension) return nullptr;
-    if (!name || !MainProc || !SwappedMainProc || !MinorOpcodeProc || NumEvents < 0 || NumErrors < 0)
-        return nullptr;
+    if (!name || !MainProc || !SwappedMainProc || !MinorOpcodeProc || NumEvents < 0 || NumErrors < 0) return nullptr;
     const int major = x15host::kFirstMajor + static_cast<int>(e.list.size());
     if (major > x15host::kLastMajor || e.nextEvent + NumEvents > x15host::kEventLimit ||
         e.nextError + NumErrors > x15host::kErrorLimit)

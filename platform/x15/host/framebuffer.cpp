@@ -54,8 +54,8 @@ PixelTarget pixelTarget(DrawablePtr drawable) {
 // are; only w pixels of each row are written. Pixels outside the drawable's
 // memory read as 0. Only ZPixmap of 8, 16 and 32 bits per pixel is produced;
 // other requests leave the destination untouched.
-void hostGetImage(DrawablePtr drawable, int sx, int sy, int w, int h, unsigned int format,
-                  unsigned long planeMask, char* pdstLine) {
+void hostGetImage(DrawablePtr drawable, int sx, int sy, int w, int h, unsigned int format, unsigned long planeMask,
+                  char* pdstLine) {
     if (format != ZPixmap || w <= 0 || h <= 0) return;
     const PixelTarget t = pixelTarget(drawable);
     const int bpp = t.bytesPerPixel;

@@ -7,7 +7,7 @@
 
 namespace x15host {
 
-extern GCOps hostGCOps;     // drawing.cpp
+extern GCOps hostGCOps;  // drawing.cpp
 
 namespace {
 
@@ -20,8 +20,7 @@ void freeCompositeClip(GCPtr gc) {
 }
 
 void freeClientClip(GCPtr gc) {
-    if (gc->clientClipType == CT_REGION && gc->clientClip)
-        miRegionDestroy(static_cast<RegionPtr>(gc->clientClip));
+    if (gc->clientClipType == CT_REGION && gc->clientClip) miRegionDestroy(static_cast<RegionPtr>(gc->clientClip));
     gc->clientClip = nullptr;
     gc->clientClipType = CT_NONE_CLIP;
 }
@@ -95,7 +94,7 @@ void hostCopyClip(GCPtr dst, GCPtr src) {
     }
 }
 
-GCFuncs hostGCFuncs = {hostValidateGC, hostChangeGC, hostCopyGC, hostDestroyGC,
+GCFuncs hostGCFuncs = {hostValidateGC, hostChangeGC,    hostCopyGC,   hostDestroyGC,
                        hostChangeClip, hostDestroyClip, hostCopyClip, {nullptr}};
 
 Bool hostCreateGC(GCPtr gc) {

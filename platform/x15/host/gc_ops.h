@@ -23,8 +23,7 @@ void opPolyRectangle(DrawablePtr d, GCPtr gc, int n, xRectangle* rects);
 void opPolyArc(DrawablePtr d, GCPtr gc, int n, xArc* arcs);
 
 // Images and copies.
-void opPutImage(DrawablePtr d, GCPtr gc, int depth, int x, int y, int w, int h, int leftPad, int format,
-                char* bits);
+void opPutImage(DrawablePtr d, GCPtr gc, int depth, int x, int y, int w, int h, int leftPad, int format, char* bits);
 RegionPtr opCopyArea(DrawablePtr src, DrawablePtr dst, GCPtr gc, int sx, int sy, int w, int h, int dx, int dy);
 RegionPtr opCopyPlane(DrawablePtr src, DrawablePtr dst, GCPtr gc, int sx, int sy, int w, int h, int dx, int dy,
                       unsigned long plane);

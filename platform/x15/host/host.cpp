@@ -39,8 +39,7 @@ bool start() {
     }
     if (c.numScreens < 1 || c.numScreens > MAXSCREENS || c.modeWidth <= 0 || c.modeHeight <= 0 ||
         c.modeWidth > 0x7fff || c.modeHeight > 0x7fff || c.virtualX > 0x7fff || c.virtualY > 0x7fff) {
-        xf86Msg(X_ERROR, "host: %d screens of %dx%d cannot be built\n", c.numScreens, c.modeWidth,
-                c.modeHeight);
+        xf86Msg(X_ERROR, "host: %d screens of %dx%d cannot be built\n", c.numScreens, c.modeWidth, c.modeHeight);
         return false;
     }
     for (int i = 0; i < c.numScreens; ++i) {

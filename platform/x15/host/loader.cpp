@@ -77,8 +77,8 @@ LoadResult loadModule(const std::string& path) {
     const std::string problem = versionProblem(r.data->vers, name);
     if (!problem.empty()) return refuse(r, path, problem);
     const XF86ModuleVersionInfo* v = r.data->vers;
-    xf86Msg(X_INFO, "host: module %s: vendor \"%s\", version %d.%d.%d\n", name.c_str(),
-            v->vendor ? v->vendor : "", v->majorversion, v->minorversion, v->patchlevel);
+    xf86Msg(X_INFO, "host: module %s: vendor \"%s\", version %d.%d.%d\n", name.c_str(), v->vendor ? v->vendor : "",
+            v->majorversion, v->minorversion, v->patchlevel);
 
     pointer setupResult = nullptr;
     if (r.data->setup) {

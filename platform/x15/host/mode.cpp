@@ -10,8 +10,8 @@
 namespace x15host {
 
 bool setScreenSize(int width, int height, int index) {
-    if (!started() || index < 0 || index >= static_cast<int>(state().screens.size()) || width <= 0 ||
-        height <= 0 || width > 0x7fff || height > 0x7fff)
+    if (!started() || index < 0 || index >= static_cast<int>(state().screens.size()) || width <= 0 || height <= 0 ||
+        width > 0x7fff || height > 0x7fff)
         return false;
     ScreenState& s = screenState(index);
     ScreenRec& r = s.screen;

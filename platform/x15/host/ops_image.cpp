@@ -79,8 +79,7 @@ struct CopyPlan {
 
 }  // namespace
 
-void opPutImage(DrawablePtr d, GCPtr gc, int depth, int x, int y, int w, int h, int leftPad, int format,
-                char* bits) {
+void opPutImage(DrawablePtr d, GCPtr gc, int depth, int x, int y, int w, int h, int leftPad, int format, char* bits) {
     if (w <= 0 || h <= 0) return;
     const Painter p(d, gc);
     const auto* data = reinterpret_cast<const uint8_t*>(bits);
@@ -113,7 +112,8 @@ void opPutImage(DrawablePtr d, GCPtr gc, int depth, int x, int y, int w, int h, 
             for (int col = 0; col < w; ++col) {
                 uint32_t v = 0;
                 for (int plane = 0; plane < depth; ++plane)
-                    v = v << 1 | static_cast<uint32_t>(bitAt(data + plane * planeBytes + row * rowBytes, leftPad + col));
+                    v = v << 1 |
+                        static_cast<uint32_t>(bitAt(data + plane * planeBytes + row * rowBytes, leftPad + col));
                 p.point(x + col, y + row, v);
             }
     }

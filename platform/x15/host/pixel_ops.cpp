@@ -22,8 +22,7 @@ void fillBox(const PixelTarget& t, int x1, int y1, int x2, int y2, uint32_t pixe
         return;
     }
     // Rows of both kinds of memory are padded to 32 bits, as pixman wants.
-    pixman_fill(reinterpret_cast<uint32_t*>(t.bits), t.stride / 4, t.bitsPerPixel, x1, y1, x2 - x1, y2 - y1,
-                pixel);
+    pixman_fill(reinterpret_cast<uint32_t*>(t.bits), t.stride / 4, t.bitsPerPixel, x1, y1, x2 - x1, y2 - y1, pixel);
 }
 
 void fillRegion(const PixelTarget& t, RegionPtr region, uint32_t pixel) {
@@ -62,8 +61,8 @@ void copyRegion(const PixelTarget& dst, const PixelTarget& src, RegionPtr dstReg
         const int y1 = std::max({int(b.y1), sy1 - dy, 0}), y2 = std::min({int(b.y2), sy2 - dy, dst.height});
         if (x1 >= x2) continue;
         for (int y = y1; y < y2; ++y) {
-            const uint8_t* from = &snap[static_cast<size_t>(y + dy - sy1) * snapStride +
-                                        static_cast<size_t>(x1 + dx - sx1) * snapBpp];
+            const uint8_t* from =
+                &snap[static_cast<size_t>(y + dy - sy1) * snapStride + static_cast<size_t>(x1 + dx - sx1) * snapBpp];
             if (bpp)
                 memcpy(dst.at(x1, y), from, static_cast<size_t>(x2 - x1) * bpp);
             else

@@ -59,7 +59,7 @@ void addJoin(std::vector<Contour>& out, PointF p, const Side& a, const Side& b, 
     const double hw = st.width / 2;
     if (st.join == kJoinRound) return addOriented(out, disc(p, hw));
     const double turn = cross(a.d, b.d);
-    if (turn == 0) return;  // straight on, or straight back: nothing sticks out
+    if (turn == 0) return;               // straight on, or straight back: nothing sticks out
     const double s = turn > 0 ? -1 : 1;  // the outer side of the corner
     const PointF pa = p + a.n * s, pb = p + b.n * s;
     if (st.join == kJoinMiter) {
@@ -87,8 +87,10 @@ std::vector<Contour> strokePolyline(const std::vector<PointF>& input, bool close
         // A line of no length shows only its caps.
         if (st.cap == kCapRound) addOriented(out, disc(pts[0], hw));
         if (st.cap == kCapProjecting)
-            addOriented(out, {{pts[0].x - hw, pts[0].y - hw}, {pts[0].x + hw, pts[0].y - hw},
-                              {pts[0].x + hw, pts[0].y + hw}, {pts[0].x - hw, pts[0].y + hw}});
+            addOriented(out, {{pts[0].x - hw, pts[0].y - hw},
+                              {pts[0].x + hw, pts[0].y - hw},
+                              {pts[0].x + hw, pts[0].y + hw},
+                              {pts[0].x - hw, pts[0].y + hw}});
         return out;
     }
     const size_t nseg = closed ? pts.size() : pts.size() - 1;

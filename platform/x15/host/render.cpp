@@ -11,8 +11,8 @@ DevPrivateKey PictureScreenPrivateKey = &pictureScreenKeyStorage;
 namespace x15host {
 namespace {
 
-void hostComposite(CARD8 op, PicturePtr pSrc, PicturePtr pMask, PicturePtr pDst, INT16 xSrc, INT16 ySrc,
-                   INT16 xMask, INT16 yMask, INT16 xDst, INT16 yDst, CARD16 width, CARD16 height) {
+void hostComposite(CARD8 op, PicturePtr pSrc, PicturePtr pMask, PicturePtr pDst, INT16 xSrc, INT16 ySrc, INT16 xMask,
+                   INT16 yMask, INT16 xDst, INT16 yDst, CARD16 width, CARD16 height) {
     if (!pSrc || !pDst) return;
     const PictureImage src(pSrc, false), dst(pDst, true);
     if (pMask) {
@@ -70,8 +70,8 @@ std::vector<PlacedGlyph> placeGlyphs(int nlist, GlyphListPtr lists, GlyphPtr* gl
 // Without a mask format each glyph's coverage masks the source on its own;
 // with one, the coverages are added up in an a8 mask over all the glyphs
 // and the source goes through it once.
-void hostGlyphs(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFormat, INT16 xSrc, INT16 ySrc,
-                int nlist, GlyphListPtr lists, GlyphPtr* glyphs) {
+void hostGlyphs(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFormat, INT16 xSrc, INT16 ySrc, int nlist,
+                GlyphListPtr lists, GlyphPtr* glyphs) {
     if (!pSrc || !pDst || nlist <= 0) return;
     const int x0 = lists[0].xOff, y0 = lists[0].yOff;
     const std::vector<PlacedGlyph> placed = placeGlyphs(nlist, lists, glyphs);
@@ -81,8 +81,8 @@ void hostGlyphs(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFo
         for (const PlacedGlyph& p : placed) {
             const GlyphImage g(p.glyph);
             pixman_image_composite32(pop, src.image(), g.image, dst.image(), src.x(xSrc + p.left - x0),
-                                     src.y(ySrc + p.top - y0), 0, 0, dst.x(p.left), dst.y(p.top),
-                                     p.glyph->info.width, p.glyph->info.height);
+                                     src.y(ySrc + p.top - y0), 0, 0, dst.x(p.left), dst.y(p.top), p.glyph->info.width,
+                                     p.glyph->info.height);
             dst.clearPadding(p.left, p.top, p.glyph->info.width, p.glyph->info.height);
         }
         return;
@@ -102,8 +102,8 @@ void hostGlyphs(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFo
         pixman_image_composite32(PIXMAN_OP_ADD, g.image, nullptr, mask, 0, 0, 0, 0, p.left - x1, p.top - y1,
                                  p.glyph->info.width, p.glyph->info.height);
     }
-    pixman_image_composite32(pop, src.image(), mask, dst.image(), src.x(xSrc + x1 - x0), src.y(ySrc + y1 - y0), 0,
-                             0, dst.x(x1), dst.y(y1), x2 - x1, y2 - y1);
+    pixman_image_composite32(pop, src.image(), mask, dst.image(), src.x(xSrc + x1 - x0), src.y(ySrc + y1 - y0), 0, 0,
+                             dst.x(x1), dst.y(y1), x2 - x1, y2 - y1);
     dst.clearPadding(x1, y1, x2 - x1, y2 - y1);
     pixman_image_unref(mask);
 }

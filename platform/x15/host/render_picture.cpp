@@ -149,8 +149,8 @@ GlyphPtr createGlyph(int width, int height, int x, int y, int xOff, int yOff, co
     if (width < 0 || height < 0 || width > 0xFFFF || height > 0xFFFF) return nullptr;
     auto* g = new GlyphRec{};
     g->refcnt = 1;
-    g->info = {static_cast<CARD16>(width), static_cast<CARD16>(height), clamp16(x), clamp16(y), clamp16(xOff),
-               clamp16(yOff)};
+    g->info = {
+        static_cast<CARD16>(width), static_cast<CARD16>(height), clamp16(x), clamp16(y), clamp16(xOff), clamp16(yOff)};
     const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
     g->bits = new unsigned char[size + 1]();
     std::copy_n(coverage.begin(), std::min(size, coverage.size()), g->bits);
@@ -200,8 +200,8 @@ int compositeGlyphs(CARD8 op, PicturePtr src, PicturePtr dst, PictFormatPtr mask
         size_t i = 0;
         do {
             const size_t n = std::min<size_t>(255, r.glyphs.size() - i);
-            lists.push_back({i ? INT16(0) : clamp16(r.xOff), i ? INT16(0) : clamp16(r.yOff), static_cast<CARD8>(n),
-                             maskFormat});
+            lists.push_back(
+                {i ? INT16(0) : clamp16(r.xOff), i ? INT16(0) : clamp16(r.yOff), static_cast<CARD8>(n), maskFormat});
             glyphs.insert(glyphs.end(), r.glyphs.begin() + long(i), r.glyphs.begin() + long(i + n));
             i += n;
         } while (i < r.glyphs.size());

@@ -9,7 +9,7 @@
 namespace x15host {
 
 struct HostPicture {
-    PictureRec rec;     // first: a PicturePtr is the host picture
+    PictureRec rec;  // first: a PicturePtr is the host picture
     bool solid = false;
     uint32_t argb = 0;  // premultiplied colour of a solid picture
     bool repeat = false;

@@ -204,7 +204,9 @@ int polyRectangle(DrawablePtr d, GCPtr gc, const std::vector<xRectangle>& rects)
     return listRequest(d, gc, &GCOps::PolyRectangle, rects);
 }
 
-int polyArc(DrawablePtr d, GCPtr gc, const std::vector<xArc>& arcs) { return listRequest(d, gc, &GCOps::PolyArc, arcs); }
+int polyArc(DrawablePtr d, GCPtr gc, const std::vector<xArc>& arcs) {
+    return listRequest(d, gc, &GCOps::PolyArc, arcs);
+}
 
 int fillPoly(DrawablePtr d, GCPtr gc, int shape, int mode, const std::vector<DDXPointRec>& points) {
     if (shape != Complex && shape != Nonconvex && shape != Convex) return BadValue;

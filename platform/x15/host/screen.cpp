@@ -27,9 +27,9 @@ struct TrueColorLayout {
     short bitsPerRGBValue;
 };
 constexpr TrueColorLayout kLayouts[] = {
-    {8, 0xE0, 0x1C, 0x03, 3},                // 3-3-2
-    {16, 0xF800, 0x07E0, 0x001F, 6},         // 5-6-5
-    {24, 0xFF0000, 0x00FF00, 0x0000FF, 8},   // 8-8-8 in 32-bit pixels
+    {8, 0xE0, 0x1C, 0x03, 3},               // 3-3-2
+    {16, 0xF800, 0x07E0, 0x001F, 6},        // 5-6-5
+    {24, 0xFF0000, 0x00FF00, 0x0000FF, 8},  // 8-8-8 in 32-bit pixels
 };
 
 const TrueColorLayout& layoutOf(int depth) {
@@ -47,9 +47,7 @@ Bool hostCloseScreen(int, ScreenPtr pScreen) {
     return TRUE;
 }
 
-void hostBlockHandler(int screenNum, pointer, pointer, pointer) {
-    ++screenState(screenNum).blockHandlerCalls;
-}
+void hostBlockHandler(int screenNum, pointer, pointer, pointer) { ++screenState(screenNum).blockHandlerCalls; }
 
 void hostWakeupHandler(int, pointer, unsigned long, pointer) {}
 
@@ -108,7 +106,7 @@ void setupScreen(ScreenState& s, int index) {
     r.id = 0;
     r.width = static_cast<short>(width);
     r.height = static_cast<short>(height);
-    r.mmWidth = static_cast<short>(width * 254 / 960);   // 96 dots per inch
+    r.mmWidth = static_cast<short>(width * 254 / 960);  // 96 dots per inch
     r.mmHeight = static_cast<short>(height * 254 / 960);
     r.numDepths = 2;
     r.rootDepth = static_cast<unsigned char>(c.depth);

@@ -12,8 +12,8 @@ struct NamedColour {
     uint32_t rgb;
 };
 constexpr NamedColour kColours[] = {
-    {"black", 0x000000}, {"white", 0xFFFFFF}, {"red", 0xFF0000},     {"green", 0x00FF00}, {"blue", 0x0000FF},
-    {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF}, {"magenta", 0xFF00FF}, {"gray", 0x808080},
+    {"black", 0x000000},  {"white", 0xFFFFFF}, {"red", 0xFF0000},     {"green", 0x00FF00}, {"blue", 0x0000FF},
+    {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF},  {"magenta", 0xFF00FF}, {"gray", 0x808080},
 };
 
 // 0xAARRGGBB of a colour word (alpha 0xFF unless given); false when it is none.

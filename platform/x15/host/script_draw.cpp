@@ -49,12 +49,16 @@ void gcCommand(Args& a) {
     set("fg", GCForeground, [&](const std::string& c) { v.foreground = a.pixel(c); });
     set("bg", GCBackground, [&](const std::string& c) { v.background = a.pixel(c); });
     set("width", GCLineWidth, [&](const std::string& n) { v.lineWidth = a.number(n); });
-    set("cap", GCCapStyle, [&](const std::string& c) { v.capStyle = pick(a, c, {"notlast", "butt", "round", "projecting"}); });
+    set("cap", GCCapStyle, [&](const std::string& c) {
+        v.capStyle = pick(a, c, {"notlast", "butt", "round", "projecting"});
+    });
     set("join", GCJoinStyle, [&](const std::string& c) { v.joinStyle = pick(a, c, {"miter", "round", "bevel"}); });
     set("rule", GCFillRule, [&](const std::string& c) { v.fillRule = pick(a, c, {"evenodd", "winding"}); });
     set("arc", GCArcMode, [&](const std::string& c) { v.arcMode = pick(a, c, {"chord", "pie"}); });
     set("subwindow", GCSubwindowMode, [&](const std::string& c) { v.subwindowMode = pick(a, c, {"clip", "include"}); });
-    set("exposures", GCGraphicsExposures, [&](const std::string& c) { v.graphicsExposures = pick(a, c, {"off", "on"}); });
+    set("exposures", GCGraphicsExposures, [&](const std::string& c) {
+        v.graphicsExposures = pick(a, c, {"off", "on"});
+    });
     const bool clipChange = a.hasOption("clip");
     std::vector<xRectangle> clip;
     if (clipChange && a.option("clip") != "none") clip = clipRects(a, a.option("clip"));
@@ -160,8 +164,8 @@ std::vector<uint8_t> imageBits(DrawablePtr d, int w, int h, bool checker) {
 }
 
 CARD8 renderOp(Args& a, const std::string& name) {
-    static const std::map<std::string, CARD8> ops = {{"clear", PictOpClear}, {"src", PictOpSrc}, {"over", PictOpOver},
-                                                     {"add", 12}};
+    static const std::map<std::string, CARD8> ops = {
+        {"clear", PictOpClear}, {"src", PictOpSrc}, {"over", PictOpOver}, {"add", 12}};
     auto it = ops.find(name);
     if (it == ops.end()) a.fail("no Render operator \"" + name + "\"");
     return it == ops.end() ? PictOpOver : it->second;
@@ -263,7 +267,8 @@ void addDrawCommands(CommandTable& t) {
     };
     t["poly"] = [](Args& a) {
         const int mode = a.flag("relative") ? CoordModePrevious : CoordModeOrigin;
-        drawOn(a, [&](DrawablePtr d, GCPtr gc) { return fillPoly(d, gc, Complex, mode, points(a.integersFrom(1, 2))); });
+        drawOn(a,
+               [&](DrawablePtr d, GCPtr gc) { return fillPoly(d, gc, Complex, mode, points(a.integersFrom(1, 2))); });
     };
     t["arc"] = [](Args& a) { drawArcs(a, polyArc); };
     t["fill-arc"] = [](Args& a) { drawArcs(a, polyFillArc); };

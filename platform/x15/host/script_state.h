@@ -18,7 +18,7 @@ struct ScriptState {
     std::map<std::string, PixmapPtr> pixmaps;
     std::map<int, GCPtr> gcs;  // one per depth, made on first use
     GCValues values;
-    unsigned long mask = 0;    // the components the script set
+    unsigned long mask = 0;  // the components the script set
     bool clipped = false;
     std::vector<xRectangle> clip;
     std::map<DrawablePtr, PicturePtr> pictures;

@@ -44,7 +44,7 @@ struct ScreenState {
     DispRec display{};
     std::string modeName;
     int bitsPerPixel = 0;
-    int stride = 0;                 // bytes per framebuffer row, padded to 32 bits
+    int stride = 0;  // bytes per framebuffer row, padded to 32 bits
     std::vector<uint8_t> fb;
     CursorPtr cursor = nullptr;     // the sprite's current cursor
     CursorPtr displayed = nullptr;  // what the host's DisplayCursor was last given
@@ -99,8 +99,8 @@ void fireDueTimers();
 
 PixmapPtr hostCreatePixmap(ScreenPtr screen, int width, int height, int depth, unsigned usage);
 Bool hostDestroyPixmap(PixmapPtr pixmap);
-void hostGetImage(DrawablePtr drawable, int sx, int sy, int w, int h, unsigned int format,
-                  unsigned long planeMask, char* dst);
+void hostGetImage(DrawablePtr drawable, int sx, int sy, int w, int h, unsigned int format, unsigned long planeMask,
+                  char* dst);
 
 uint32_t loadPixel(const uint8_t* p, int bytesPerPixel);
 void storePixel(uint8_t* p, int bytesPerPixel, uint32_t pixel);
@@ -112,9 +112,9 @@ void storePixel(uint8_t* p, int bytesPerPixel, uint32_t pixel);
 struct PixelTarget {
     uint8_t* bits = nullptr;
     int stride = 0;
-    int bytesPerPixel = 0;          // 0 for bitmaps
+    int bytesPerPixel = 0;  // 0 for bitmaps
     int bitsPerPixel = 0;
-    int width = 0, height = 0;      // of the whole memory
+    int width = 0, height = 0;  // of the whole memory
     int originX = 0, originY = 0;
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     uint8_t* at(int x, int y) const { return bits + y * stride + x * bytesPerPixel; }

@@ -22,7 +22,8 @@ void setRegion(RegionPtr r, BoxRec box) {
 }
 
 bool sameRegion(const RegionRec* a, const RegionRec* b) {
-    return pixman_region_equal(reinterpret_cast<const pixman_region16_t*>(a), reinterpret_cast<const pixman_region16_t*>(b));
+    return pixman_region_equal(reinterpret_cast<const pixman_region16_t*>(a),
+                               reinterpret_cast<const pixman_region16_t*>(b));
 }
 
 bool sameGeometry(const DrawableRec& a, const DrawableRec& b) {

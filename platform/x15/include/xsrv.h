@@ -4,18 +4,18 @@
  * this header. */
 #pragma once
 #include "x15/Xdefs.h"
-#include "x15/regionstr.h"
-#include "x15/privates.h"
-#include "x15/windowstr.h"
-#include "x15/scrnintstr.h"
-#include "x15/gcstruct.h"
-#include "x15/cursorstr.h"
 #include "x15/colormapst.h"
-#include "x15/picturestr.h"
-#include "x15/xf86.h"
-#include "x15/xv.h"
+#include "x15/cursorstr.h"
 #include "x15/dix.h"
-#include "x15/xf86Module.h"
+#include "x15/gcstruct.h"
 #include "x15/hook_seams.h"
+#include "x15/picturestr.h"
+#include "x15/privates.h"
+#include "x15/regionstr.h"
+#include "x15/scrnintstr.h"
+#include "x15/windowstr.h"
+#include "x15/xf86.h"
+#include "x15/xf86Module.h"
+#include "x15/xv.h"
 
 #define RAVIX_PLATFORM_X15 1

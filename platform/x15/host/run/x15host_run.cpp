@@ -26,11 +26,16 @@ int main(int argc, char** argv) {
         const char* a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         bool ok = true;
-        if (const int screen = x15host::screenOption(a, v, &config); screen >= 0) ok = screen > 0;
-        else if (!strcmp(a, "--steps") && v) ok = x15host::parseCount(v, &steps);
-        else if (!strcmp(a, "--step-ms") && v) ok = x15host::parseCount(v, &stepMs);
-        else if (!strcmp(a, "--log") && v) logPath = v;
-        else if (!strcmp(a, "--png") && v) pngPath = v;
+        if (const int screen = x15host::screenOption(a, v, &config); screen >= 0)
+            ok = screen > 0;
+        else if (!strcmp(a, "--steps") && v)
+            ok = x15host::parseCount(v, &steps);
+        else if (!strcmp(a, "--step-ms") && v)
+            ok = x15host::parseCount(v, &stepMs);
+        else if (!strcmp(a, "--log") && v)
+            logPath = v;
+        else if (!strcmp(a, "--png") && v)
+            pngPath = v;
         else if (a[0] != '-' && modulePath.empty()) {
             modulePath = a;
             continue;

@@ -27,11 +27,16 @@ int main(int argc, char** argv) {
         const char* a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         bool ok = true, takesValue = true;
-        if (const int screen = x15host::screenOption(a, v, &config); screen >= 0) ok = screen > 0;
-        else if (!strcmp(a, "--module") && v) modulePath = v;
-        else if (!strcmp(a, "--log") && v) logPath = v;
-        else if (!strcmp(a, "--out") && v) outDir = v;
-        else if (!strcmp(a, "--render")) config.render = true, takesValue = false;
+        if (const int screen = x15host::screenOption(a, v, &config); screen >= 0)
+            ok = screen > 0;
+        else if (!strcmp(a, "--module") && v)
+            modulePath = v;
+        else if (!strcmp(a, "--log") && v)
+            logPath = v;
+        else if (!strcmp(a, "--out") && v)
+            outDir = v;
+        else if (!strcmp(a, "--render"))
+            config.render = true, takesValue = false;
         else if (!strcmp(a, "--xv")) {
             config.xv = true;
             x15host::XvAdaptorConfig overlay;

@@ -2,8 +2,8 @@
 /* Basic X server types and protocol records, as the X server 1.5 module
  * interface declares them for its modules. */
 #pragma once
-#include <stdint.h>
 #include <stddef.h>
+#include <stdint.h>
 
 #ifdef __cplusplus
 #define X15_BEGIN_DECLS extern "C" {
@@ -14,7 +14,7 @@
 #endif
 
 typedef int Bool;
-typedef void *pointer;
+typedef void* pointer;
 typedef uint32_t XID;
 typedef uint32_t Atom;
 typedef uint32_t Mask;
@@ -109,17 +109,17 @@ typedef union _DevUnion {
     pointer (*fptr)(void);
 } DevUnion;
 
-typedef struct _Screen *ScreenPtr;
-typedef struct _Drawable *DrawablePtr;
-typedef struct _Window *WindowPtr;
-typedef struct _Pixmap *PixmapPtr;
-typedef struct _GC *GCPtr;
-typedef struct _Client *ClientPtr;
-typedef struct _Cursor *CursorPtr;
-typedef struct _CursorBits *CursorBitsPtr;
-typedef struct _ColormapRec *ColormapPtr;
-typedef struct _Visual *VisualPtr;
-typedef struct _Font *FontPtr;
-typedef struct _CharInfo *CharInfoPtr;
-typedef struct _Region *RegionPtr;
+typedef struct _Screen* ScreenPtr;
+typedef struct _Drawable* DrawablePtr;
+typedef struct _Window* WindowPtr;
+typedef struct _Pixmap* PixmapPtr;
+typedef struct _GC* GCPtr;
+typedef struct _Client* ClientPtr;
+typedef struct _Cursor* CursorPtr;
+typedef struct _CursorBits* CursorBitsPtr;
+typedef struct _ColormapRec* ColormapPtr;
+typedef struct _Visual* VisualPtr;
+typedef struct _Font* FontPtr;
+typedef struct _CharInfo* CharInfoPtr;
+typedef struct _Region* RegionPtr;
 typedef struct _Private PrivateRec;

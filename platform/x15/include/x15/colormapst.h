@@ -9,12 +9,12 @@ typedef struct _ColormapRec {
     short flags;
     XID mid;
     ScreenPtr pScreen;
-    PrivateRec *devPrivates;
+    PrivateRec* devPrivates;
 } ColormapRec;
 
 X15_BEGIN_DECLS
 /* Turns the 16-bit red, green and blue of item into the nearest pixel value
  * of the colormap, stored in item->pixel. */
-void FakeAllocColor(ColormapPtr pmap, xColorItem *item);
+void FakeAllocColor(ColormapPtr pmap, xColorItem* item);
 void FakeFreeColor(ColormapPtr pmap, Pixel pixel);
 X15_END_DECLS

@@ -4,13 +4,13 @@
 #include "Xdefs.h"
 
 typedef struct _CursorBits {
-    unsigned char *source;  /* rows padded to 32 bits, least significant bit first */
-    unsigned char *mask;    /* same layout; 1 = the pixel is shown */
+    unsigned char* source; /* rows padded to 32 bits, least significant bit first */
+    unsigned char* mask;   /* same layout; 1 = the pixel is shown */
     Bool emptyMask;
     unsigned short width, height, xhot, yhot;
     int refcnt;
-    PrivateRec *devPrivates;
-    CARD32 *argb;
+    PrivateRec* devPrivates;
+    CARD32* argb;
 } CursorBits;
 
 typedef struct _Cursor {
@@ -18,6 +18,6 @@ typedef struct _Cursor {
     unsigned short foreRed, foreGreen, foreBlue;
     unsigned short backRed, backGreen, backBlue;
     int refcnt;
-    PrivateRec *devPrivates;
+    PrivateRec* devPrivates;
     XID id;
 } CursorRec;

@@ -17,7 +17,7 @@ typedef struct _xCharInfo {
 
 typedef struct _CharInfo {
     xCharInfo metrics;
-    char *bits;             /* glyph bitmap, rows padded to 32 bits, MSB first */
+    char* bits; /* glyph bitmap, rows padded to 32 bits, MSB first */
 } CharInfoRec;
 
 typedef struct _FontInfo {
@@ -32,7 +32,7 @@ typedef struct _FontInfo {
 typedef struct _Font {
     int refcnt;
     FontInfoRec info;
-    CharInfoPtr glyphs;     /* one per character, firstCol .. lastCol */
+    CharInfoPtr glyphs; /* one per character, firstCol .. lastCol */
     pointer fontPrivate;
 } FontRec;
 
@@ -53,36 +53,31 @@ typedef struct _GCFuncs {
 } GCFuncs;
 
 typedef struct _GCOps {
-    void (*FillSpans)(DrawablePtr pDrawable, GCPtr pGC, int nInit, DDXPointPtr pptInit,
-                      int *pwidthInit, int fSorted);
-    void (*SetSpans)(DrawablePtr pDrawable, GCPtr pGC, char *psrc, DDXPointPtr ppt,
-                     int *pwidth, int nspans, int fSorted);
-    void (*PutImage)(DrawablePtr pDrawable, GCPtr pGC, int depth, int x, int y, int w, int h,
-                     int leftPad, int format, char *pBits);
-    RegionPtr (*CopyArea)(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int srcx, int srcy,
-                          int w, int h, int dstx, int dsty);
-    RegionPtr (*CopyPlane)(DrawablePtr pSrcDrawable, DrawablePtr pDstDrawable, GCPtr pGC,
-                           int srcx, int srcy, int width, int height, int dstx, int dsty,
-                           unsigned long bitPlane);
+    void (*FillSpans)(DrawablePtr pDrawable, GCPtr pGC, int nInit, DDXPointPtr pptInit, int* pwidthInit, int fSorted);
+    void (*SetSpans)(DrawablePtr pDrawable, GCPtr pGC, char* psrc, DDXPointPtr ppt, int* pwidth, int nspans,
+                     int fSorted);
+    void (*PutImage)(DrawablePtr pDrawable, GCPtr pGC, int depth, int x, int y, int w, int h, int leftPad, int format,
+                     char* pBits);
+    RegionPtr (*CopyArea)(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int srcx, int srcy, int w, int h, int dstx,
+                          int dsty);
+    RegionPtr (*CopyPlane)(DrawablePtr pSrcDrawable, DrawablePtr pDstDrawable, GCPtr pGC, int srcx, int srcy, int width,
+                           int height, int dstx, int dsty, unsigned long bitPlane);
     void (*PolyPoint)(DrawablePtr pDrawable, GCPtr pGC, int mode, int npt, DDXPointPtr pptInit);
     void (*Polylines)(DrawablePtr pDrawable, GCPtr pGC, int mode, int npt, DDXPointPtr pptInit);
-    void (*PolySegment)(DrawablePtr pDrawable, GCPtr pGC, int nseg, xSegment *pSegs);
-    void (*PolyRectangle)(DrawablePtr pDrawable, GCPtr pGC, int nrects, xRectangle *pRects);
-    void (*PolyArc)(DrawablePtr pDrawable, GCPtr pGC, int narcs, xArc *parcs);
-    void (*FillPolygon)(DrawablePtr pDrawable, GCPtr pGC, int shape, int mode, int count,
-                        DDXPointPtr pPts);
-    void (*PolyFillRect)(DrawablePtr pDrawable, GCPtr pGC, int nrectFill, xRectangle *prectInit);
-    void (*PolyFillArc)(DrawablePtr pDrawable, GCPtr pGC, int narcs, xArc *parcs);
-    int (*PolyText8)(DrawablePtr pDrawable, GCPtr pGC, int x, int y, int count, char *chars);
-    int (*PolyText16)(DrawablePtr pDrawable, GCPtr pGC, int x, int y, int count,
-                      unsigned short *chars);
-    void (*ImageText8)(DrawablePtr pDrawable, GCPtr pGC, int x, int y, int count, char *chars);
-    void (*ImageText16)(DrawablePtr pDrawable, GCPtr pGC, int x, int y, int count,
-                        unsigned short *chars);
-    void (*ImageGlyphBlt)(DrawablePtr pDrawable, GCPtr pGC, int x, int y, unsigned int nglyph,
-                          CharInfoPtr *ppci, pointer pglyphBase);
-    void (*PolyGlyphBlt)(DrawablePtr pDrawable, GCPtr pGC, int x, int y, unsigned int nglyph,
-                         CharInfoPtr *ppci, pointer pglyphBase);
+    void (*PolySegment)(DrawablePtr pDrawable, GCPtr pGC, int nseg, xSegment* pSegs);
+    void (*PolyRectangle)(DrawablePtr pDrawable, GCPtr pGC, int nrects, xRectangle* pRects);
+    void (*PolyArc)(DrawablePtr pDrawable, GCPtr pGC, int narcs, xArc* parcs);
+    void (*FillPolygon)(DrawablePtr pDrawable, GCPtr pGC, int shape, int mode, int count, DDXPointPtr pPts);
+    void (*PolyFillRect)(DrawablePtr pDrawable, GCPtr pGC, int nrectFill, xRectangle* prectInit);
+    void (*PolyFillArc)(DrawablePtr pDrawable, GCPtr pGC, int narcs, xArc* parcs);
+    int (*PolyText8)(DrawablePtr pDrawable, GCPtr pGC, int x, int y, int count, char* chars);
+    int (*PolyText16)(DrawablePtr pDrawable, GCPtr pGC, int x, int y, int count, unsigned short* chars);
+    void (*ImageText8)(DrawablePtr pDrawable, GCPtr pGC, int x, int y, int count, char* chars);
+    void (*ImageText16)(DrawablePtr pDrawable, GCPtr pGC, int x, int y, int count, unsigned short* chars);
+    void (*ImageGlyphBlt)(DrawablePtr pDrawable, GCPtr pGC, int x, int y, unsigned int nglyph, CharInfoPtr* ppci,
+                          pointer pglyphBase);
+    void (*PolyGlyphBlt)(DrawablePtr pDrawable, GCPtr pGC, int x, int y, unsigned int nglyph, CharInfoPtr* ppci,
+                         pointer pglyphBase);
     void (*PushPixels)(GCPtr pGC, PixmapPtr pBitMap, DrawablePtr pDst, int w, int h, int x, int y);
     DevUnion devPrivate;
 } GCOps;
@@ -94,7 +89,7 @@ typedef struct _GC {
     unsigned short lineWidth;
     unsigned short dashOffset;
     unsigned short numInDashList;
-    unsigned char *dash;
+    unsigned char* dash;
     unsigned int lineStyle : 2;
     unsigned int capStyle : 2;
     unsigned int joinStyle : 2;
@@ -120,9 +115,9 @@ typedef struct _GC {
     pointer clientClip;
     unsigned long stateChanges;
     unsigned long serialNumber;
-    GCFuncs *funcs;
-    GCOps *ops;
-    PrivateRec *devPrivates;
+    GCFuncs* funcs;
+    GCOps* ops;
+    PrivateRec* devPrivates;
     /* Where drawing through this GC may land, in screen coordinates: the
      * drawable's clip intersected with the client clip, set by ValidateGC. */
     RegionPtr pCompositeClip;

@@ -40,8 +40,8 @@
 
 /* A module private key for objects of one kind (SCREEN or GC): the address
  * of a static integer; the kind is not needed here. */
-#define RVX_PRIVATE_KEY(name, kind)      \
-    static int name##Storage;            \
+#define RVX_PRIVATE_KEY(name, kind) \
+    static int name##Storage;       \
     static const DevPrivateKey name = &name##Storage
 
 /* The mode the screen shows now. */

@@ -17,22 +17,22 @@ typedef struct _Picture {
     CARD32 format;
     int refcnt;
     XID id;
-    PrivateRec *devPrivates;
+    PrivateRec* devPrivates;
 } PictureRec, *PicturePtr;
 
 typedef struct _xGlyphInfo {
     CARD16 width, height;
-    INT16 x, y;             /* origin relative to the glyph's top-left pixel */
-    INT16 xOff, yOff;       /* pen advance */
+    INT16 x, y;       /* origin relative to the glyph's top-left pixel */
+    INT16 xOff, yOff; /* pen advance */
 } xGlyphInfo;
 
 typedef struct _Glyph {
     CARD32 refcnt;
-    PrivateRec *devPrivates;
+    PrivateRec* devPrivates;
     unsigned char sha1[20];
     xGlyphInfo info;
     /* host: 8-bit coverage, info.width x info.height */
-    unsigned char *bits;
+    unsigned char* bits;
 } GlyphRec, *GlyphPtr;
 
 typedef struct _GlyphList {
@@ -59,12 +59,10 @@ typedef struct _GlyphList {
 #define PICT_a1 PICT_FORMAT(1, PICT_TYPE_A, 1, 0, 0, 0)
 #define PictTypeDirect 1
 
-typedef void (*CompositeProcPtr)(CARD8 op, PicturePtr pSrc, PicturePtr pMask, PicturePtr pDst,
-                                 INT16 xSrc, INT16 ySrc, INT16 xMask, INT16 yMask, INT16 xDst,
-                                 INT16 yDst, CARD16 width, CARD16 height);
-typedef void (*GlyphsProcPtr)(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFormat,
-                              INT16 xSrc, INT16 ySrc, int nlist, GlyphListPtr lists,
-                              GlyphPtr *glyphs);
+typedef void (*CompositeProcPtr)(CARD8 op, PicturePtr pSrc, PicturePtr pMask, PicturePtr pDst, INT16 xSrc, INT16 ySrc,
+                                 INT16 xMask, INT16 yMask, INT16 xDst, INT16 yDst, CARD16 width, CARD16 height);
+typedef void (*GlyphsProcPtr)(CARD8 op, PicturePtr pSrc, PicturePtr pDst, PictFormatPtr maskFormat, INT16 xSrc,
+                              INT16 ySrc, int nlist, GlyphListPtr lists, GlyphPtr* glyphs);
 
 typedef struct _PictureScreen {
     int totalPictureSize;
@@ -77,5 +75,4 @@ X15_BEGIN_DECLS
 extern DevPrivateKey PictureScreenPrivateKey;
 X15_END_DECLS
 
-#define GetPictureScreenIfSet(s) \
-    ((PictureScreenPtr)dixLookupPrivate(&(s)->devPrivates, PictureScreenPrivateKey))
+#define GetPictureScreenIfSet(s) ((PictureScreenPtr)dixLookupPrivate(&(s)->devPrivates, PictureScreenPrivateKey))

@@ -9,7 +9,7 @@ typedef struct _Box {
 } BoxRec, *BoxPtr;
 
 typedef struct _RegData {
-    long size;      /* capacity of the box array that follows */
+    long size; /* capacity of the box array that follows */
     long numRects;
     /* BoxRec rects[size] follow */
 } RegDataRec, *RegDataPtr;
@@ -44,7 +44,7 @@ Bool miIntersect(RegionPtr newReg, RegionPtr reg1, RegionPtr reg2);
 Bool miUnion(RegionPtr newReg, RegionPtr reg1, RegionPtr reg2);
 Bool miSubtract(RegionPtr regD, RegionPtr regM, RegionPtr regS);
 void miTranslateRegion(RegionPtr pReg, int x, int y);
-RegionPtr miRectsToRegion(int nrects, xRectangle *prect, int ctype);
+RegionPtr miRectsToRegion(int nrects, xRectangle* prect, int ctype);
 Bool miRegionNotEmpty(RegionPtr pReg);
 void miRegionEmpty(RegionPtr pReg);
 void miRegionReset(RegionPtr pReg, BoxPtr pBox);

@@ -8,12 +8,12 @@
 #define DRAWABLE_PIXMAP 1
 
 typedef struct _Drawable {
-    unsigned char type;     /* DRAWABLE_WINDOW or DRAWABLE_PIXMAP */
-    unsigned char c_class;  /* InputOutput or InputOnly */
+    unsigned char type;    /* DRAWABLE_WINDOW or DRAWABLE_PIXMAP */
+    unsigned char c_class; /* InputOutput or InputOnly */
     unsigned char depth;
     unsigned char bitsPerPixel;
     XID id;
-    short x, y;             /* screen origin (0, 0 for pixmaps) */
+    short x, y; /* screen origin (0, 0 for pixmaps) */
     unsigned short width, height;
     ScreenPtr pScreen;
     unsigned long serialNumber;
@@ -26,13 +26,13 @@ typedef union _PixUnion {
 
 typedef struct _Window {
     DrawableRec drawable;
-    PrivateRec *devPrivates;
+    PrivateRec* devPrivates;
     WindowPtr parent;
-    WindowPtr nextSib;      /* next lower in the stacking order */
-    WindowPtr prevSib;      /* next higher */
-    WindowPtr firstChild;   /* topmost child */
-    WindowPtr lastChild;    /* bottom child */
-    DDXPointRec origin;     /* position relative to the parent's inside */
+    WindowPtr nextSib;    /* next lower in the stacking order */
+    WindowPtr prevSib;    /* next higher */
+    WindowPtr firstChild; /* topmost child */
+    WindowPtr lastChild;  /* bottom child */
+    DDXPointRec origin;   /* position relative to the parent's inside */
     unsigned short borderWidth;
     unsigned short deliverableEvents;
     Mask eventMask;
@@ -55,18 +55,18 @@ typedef struct _Window {
     unsigned viewable : 1;
     unsigned dontPropagate : 3;
     unsigned forcedBS : 1;
-    RegionRec clipList;     /* visible inside, screen coordinates */
-    RegionRec borderClip;   /* visible inside plus border, screen coordinates */
+    RegionRec clipList;   /* visible inside, screen coordinates */
+    RegionRec borderClip; /* visible inside plus border, screen coordinates */
     RegionRec winSize;
     RegionRec borderSize;
 } WindowRec;
 
 typedef struct _Pixmap {
     DrawableRec drawable;
-    PrivateRec *devPrivates;
+    PrivateRec* devPrivates;
     int refcnt;
-    int devKind;            /* bytes per row */
-    DevUnion devPrivate;    /* the pixels */
+    int devKind;         /* bytes per row */
+    DevUnion devPrivate; /* the pixels */
 } PixmapRec;
 
 /* What PaintWindowBackground and PaintWindowBorder are asked to paint. */

@@ -9,7 +9,7 @@ typedef enum {
     X_DEFAULT,
     X_CMDLINE,
     X_NOTICE,
-    X_ERROR,   /* 5: the module logs every message with this type */
+    X_ERROR, /* 5: the module logs every message with this type */
     X_WARNING,
     X_INFO,
     X_NONE,
@@ -18,9 +18,9 @@ typedef enum {
 } MessageType;
 
 typedef struct _DisplayModeRec {
-    struct _DisplayModeRec *prev;
-    struct _DisplayModeRec *next;
-    char *name;
+    struct _DisplayModeRec* prev;
+    struct _DisplayModeRec* next;
+    char* name;
     int status;
     int type;
     int Clock;
@@ -32,14 +32,14 @@ typedef struct _DisplayModeRec {
 /* The configuration's Display subsection of the screen. */
 typedef struct _DispRec {
     int frameX0, frameY0;
-    int virtualX, virtualY;   /* 0 when the configuration gives no Virtual line */
+    int virtualX, virtualY; /* 0 when the configuration gives no Virtual line */
     int depth;
     int fbbpp;
 } DispRec, *DispPtr;
 
 typedef struct _ScrnInfoRec {
     int driverVersion;
-    char *driverName;
+    char* driverName;
     ScreenPtr pScreen;
     int scrnIndex;
     Bool configured;
@@ -51,7 +51,7 @@ typedef struct _ScrnInfoRec {
     int numFormats;
     int depth;
     int bitsPerPixel;
-    int virtualX, virtualY;   /* the virtual size in effect */
+    int virtualX, virtualY; /* the virtual size in effect */
     int displayWidth;
     DisplayModePtr modes;
     DisplayModePtr currentMode;
@@ -60,7 +60,7 @@ typedef struct _ScrnInfoRec {
 } ScrnInfoRec, *ScrnInfoPtr;
 
 X15_BEGIN_DECLS
-extern ScrnInfoPtr *xf86Screens;
+extern ScrnInfoPtr* xf86Screens;
 extern int xf86NumScreens;
-void xf86Msg(MessageType type, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void xf86Msg(MessageType type, const char* format, ...) __attribute__((format(printf, 2, 3)));
 X15_END_DECLS

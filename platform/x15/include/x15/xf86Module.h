@@ -16,25 +16,25 @@
 #define LDR_ONCEONLY 8
 
 typedef struct {
-    const char *modname;
-    const char *vendor;
+    const char* modname;
+    const char* vendor;
     CARD32 _modinfo1_;
     CARD32 _modinfo2_;
     CARD32 xf86version;
     CARD8 majorversion;
     CARD8 minorversion;
     CARD16 patchlevel;
-    const char *abiclass;
+    const char* abiclass;
     CARD32 abiversion;
-    const char *moduleclass;
+    const char* moduleclass;
     CARD32 checksum[4];
 } XF86ModuleVersionInfo;
 
-typedef pointer (*ModuleSetupProc)(pointer module, pointer opts, int *errmaj, int *errmin);
+typedef pointer (*ModuleSetupProc)(pointer module, pointer opts, int* errmaj, int* errmin);
 typedef void (*ModuleTearDownProc)(pointer module);
 
 typedef struct {
-    XF86ModuleVersionInfo *vers;
+    XF86ModuleVersionInfo* vers;
     ModuleSetupProc setup;
     ModuleTearDownProc teardown;
 } XF86ModuleData;
@@ -43,13 +43,13 @@ typedef void (*InitExtension)(void);
 
 typedef struct {
     InitExtension initFunc;
-    const char *name;
-    Bool *disablePtr;
+    const char* name;
+    Bool* disablePtr;
     InitExtension setupFunc;
-    const char **initDependencies;
+    const char** initDependencies;
 } ExtensionModule;
 
 X15_BEGIN_DECLS
-void LoadExtension(ExtensionModule *ext, Bool builtin);
-void LoaderRefSymLists(const char **list0, ...);
+void LoadExtension(ExtensionModule* ext, Bool builtin);
+void LoaderRefSymLists(const char** list0, ...);
 X15_END_DECLS

@@ -32,7 +32,7 @@ typedef struct _XvImage {
     int scanline_order;
 } XvImageRec, *XvImagePtr;
 
-typedef struct _XvAdaptor *XvAdaptorPtr;
+typedef struct _XvAdaptor* XvAdaptorPtr;
 
 typedef struct _XvPort {
     unsigned long id;
@@ -40,13 +40,13 @@ typedef struct _XvPort {
     pointer pNotify;
     DrawablePtr pDraw;
     ClientPtr client;
-    DevUnion devPriv;       /* the XFree86 layer's XvPortRecPrivate */
+    DevUnion devPriv; /* the XFree86 layer's XvPortRecPrivate */
 } XvPortRec, *XvPortPtr;
 
 typedef struct _XvAdaptor {
     unsigned long base_id;
     unsigned char type;
-    char *name;
+    char* name;
     int nEncodings;
     pointer pEncodings;
     int nFormats;
@@ -58,7 +58,7 @@ typedef struct _XvAdaptor {
     int nPorts;
     XvPortPtr pPorts;
     ScreenPtr pScreen;
-    DevUnion devPriv;       /* the XFree86 layer's XvAdaptorRecPrivate */
+    DevUnion devPriv; /* the XFree86 layer's XvAdaptorRecPrivate */
 } XvAdaptorRec;
 
 typedef struct _XvScreen {
@@ -74,12 +74,10 @@ typedef struct _XvScreen {
 #define FOURCC_RV16 0x36315652
 
 typedef int (*SetPortAttributeFuncPtr)(ScrnInfoPtr pScrn, Atom attribute, INT32 value, pointer data);
-typedef int (*GetPortAttributeFuncPtr)(ScrnInfoPtr pScrn, Atom attribute, INT32 *value,
-                                       pointer data);
-typedef int (*PutImageFuncPtr)(ScrnInfoPtr pScrn, short src_x, short src_y, short drw_x,
-                               short drw_y, short src_w, short src_h, short drw_w, short drw_h,
-                               int image, unsigned char *buf, short width, short height, Bool sync,
-                               RegionPtr clipBoxes, pointer data, DrawablePtr pDraw);
+typedef int (*GetPortAttributeFuncPtr)(ScrnInfoPtr pScrn, Atom attribute, INT32* value, pointer data);
+typedef int (*PutImageFuncPtr)(ScrnInfoPtr pScrn, short src_x, short src_y, short drw_x, short drw_y, short src_w,
+                               short src_h, short drw_w, short drw_h, int image, unsigned char* buf, short width,
+                               short height, Bool sync, RegionPtr clipBoxes, pointer data, DrawablePtr pDraw);
 typedef void (*StopVideoFuncPtr)(ScrnInfoPtr pScrn, pointer data, Bool Exit);
 
 typedef struct {
@@ -110,7 +108,7 @@ typedef struct {
     Bool moved;
     int vid_x, vid_y, vid_w, vid_h;
     int drw_x, drw_y, drw_w, drw_h;
-    DevUnion DevPriv;       /* the driver's own port data */
+    DevUnion DevPriv; /* the driver's own port data */
 } XvPortRecPrivate, *XvPortRecPrivatePtr;
 
 X15_BEGIN_DECLS

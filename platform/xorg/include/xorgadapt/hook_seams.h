@@ -28,14 +28,14 @@
 #define RVX_DISPLAY_CURSOR_PROTO(name) Bool name(DeviceIntPtr pDev, ScreenPtr pScreen, CursorPtr pCursor)
 #define RVX_DISPLAY_CURSOR_ARGS pDev, pScreen, pCursor
 
-#define RVX_SCREEN_BLOCK_HANDLER_PROTO(name) void name(ScreenPtr pScreen, void *pTimeout)
+#define RVX_SCREEN_BLOCK_HANDLER_PROTO(name) void name(ScreenPtr pScreen, void* pTimeout)
 #define RVX_SCREEN_BLOCK_HANDLER_ARGS pScreen, pTimeout
 #define RVX_SCREEN_BLOCK_HANDLER_SCREEN pScreen
 
 /* Server-wide handlers registered with RegisterBlockAndWakeupHandlers; the
  * module's ignore their arguments, so they stay unnamed. */
-#define RVX_BLOCK_NOTIFY_PROTO(name) void name(void *, void *)
-#define RVX_WAKEUP_NOTIFY_PROTO(name) void name(void *, int)
+#define RVX_BLOCK_NOTIFY_PROTO(name) void name(void*, void*)
+#define RVX_WAKEUP_NOTIFY_PROTO(name) void name(void*, int)
 
 /* The member that paints window backgrounds (here: and borders). */
 #define RVX_SCREEN_PAINT_WINDOW_BACKGROUND(s) ((s)->PaintWindow)
@@ -50,21 +50,19 @@
 typedef RegionPtr (*RestoreAreasProcPtr)(WindowPtr pWindow, RegionPtr prgnExposed);
 
 /* A module private key for objects of one kind: SCREEN or GC. */
-#define RVX_PRIVATE_KEY(name, kind)                                        \
+#define RVX_PRIVATE_KEY(name, kind)                                       \
     static DevPrivateKeyRec name##Rec = rvxPrivateKeyRec(PRIVATE_##kind); \
     static const DevPrivateKey name = &name##Rec
 
 /* The mode the screen shows now: the mode of the CRTC that drives the
  * primary output, for drivers that drive CRTCs; the screen record's
  * currentMode for the others, or while no CRTC is lit. */
-inline const DisplayModeRec *rvxScreenCurrentMode(const ScrnInfoRec *scrn)
-{
+inline const DisplayModeRec* rvxScreenCurrentMode(const ScrnInfoRec* scrn) {
     if (xf86CrtcConfigPrivateIndex != -1) {
-        const xf86CrtcConfigRec *config = XF86_CRTC_CONFIG_PTR(scrn);
+        const xf86CrtcConfigRec* config = XF86_CRTC_CONFIG_PTR(scrn);
         if (config && config->compat_output >= 0 && config->compat_output < config->num_output) {
-            const xf86CrtcRec *crtc = config->output[config->compat_output]->crtc;
-            if (crtc && crtc->enabled)
-                return &crtc->mode;
+            const xf86CrtcRec* crtc = config->output[config->compat_output]->crtc;
+            if (crtc && crtc->enabled) return &crtc->mode;
         }
     }
     return scrn->currentMode;

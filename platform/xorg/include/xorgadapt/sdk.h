@@ -81,35 +81,35 @@ extern "C" {
 /* The protocol header uses Cursor as a macro of its own and removes it. */
 #include <X11/Xproto.h>
 #define Cursor rvxXidCursor
-#include <misc.h>
-#include <os.h>
+#include <colormap.h>
+#include <colormapst.h>
+#include <cursor.h>
+#include <cursorstr.h>
 #include <dix.h>
+#include <dixfontstr.h>
 #include <dixstruct.h>
-#include <resource.h>
 #include <extension.h>
 #include <extnsionst.h>
-#include <regionstr.h>
-#include <privates.h>
-#include <scrnintstr.h>
-#include <windowstr.h>
-#include <pixmapstr.h>
 #include <gcstruct.h>
-#include <dixfontstr.h>
-#include <cursorstr.h>
-#include <cursor.h>
-#include <colormapst.h>
-#include <colormap.h>
+#include <glyphstr.h>
 #include <input.h>
 #include <inputstr.h>
+#include <misc.h>
+#include <os.h>
 #include <picturestr.h>
-#include <glyphstr.h>
+#include <pixmapstr.h>
+#include <privates.h>
+#include <regionstr.h>
+#include <resource.h>
+#include <scrnintstr.h>
+#include <windowstr.h>
 #include <xf86.h>
-#include <xf86str.h>
-#include <xf86Module.h>
 #include <xf86Crtc.h>
-#include <xvdix.h>
+#include <xf86Module.h>
+#include <xf86str.h>
 #include <xf86xv.h>
 #include <xf86xvpriv.h>
+#include <xvdix.h>
 }
 
 #undef ExtensionModule

@@ -10,27 +10,33 @@
 
 /* ---- Allocation: the server's allocator is the C library's. ---- */
 
-inline void *Xalloc(unsigned long amount) { return malloc(amount); }
-inline void *Xcalloc(unsigned long amount) { return calloc(1, amount); }
-inline void *Xrealloc(void *ptr, unsigned long amount) { return realloc(ptr, amount); }
-inline void Xfree(void *ptr) { free(ptr); }
+inline void* Xalloc(unsigned long amount) { return malloc(amount); }
+inline void* Xcalloc(unsigned long amount) { return calloc(1, amount); }
+inline void* Xrealloc(void* ptr, unsigned long amount) { return realloc(ptr, amount); }
+inline void Xfree(void* ptr) { free(ptr); }
 
 /* ---- Regions: the mi region calls became the Region* calls. ---- */
 
-inline BoxRec &miEmptyBox = RegionEmptyBox;
-inline RegDataRec &miEmptyData = RegionEmptyData;
-inline RegDataRec &miBrokenData = RegionBrokenData;
+inline BoxRec& miEmptyBox = RegionEmptyBox;
+inline RegDataRec& miEmptyData = RegionEmptyData;
+inline RegDataRec& miBrokenData = RegionBrokenData;
 
 inline RegionPtr miRegionCreate(BoxPtr rect, int size) { return RegionCreate(rect, size); }
 inline void miRegionInit(RegionPtr pReg, BoxPtr rect, int size) { rvxSdkRegionInit(pReg, rect, size); }
 inline void miRegionUninit(RegionPtr pReg) { rvxSdkRegionUninit(pReg); }
 inline void miRegionDestroy(RegionPtr pReg) { RegionDestroy(pReg); }
 inline Bool miRegionCopy(RegionPtr dst, RegionPtr src) { return rvxSdkRegionCopy(dst, src); }
-inline Bool miIntersect(RegionPtr newReg, RegionPtr reg1, RegionPtr reg2) { return rvxSdkRegionIntersect(newReg, reg1, reg2); }
+inline Bool miIntersect(RegionPtr newReg, RegionPtr reg1, RegionPtr reg2) {
+    return rvxSdkRegionIntersect(newReg, reg1, reg2);
+}
 inline Bool miUnion(RegionPtr newReg, RegionPtr reg1, RegionPtr reg2) { return rvxSdkRegionUnion(newReg, reg1, reg2); }
-inline Bool miSubtract(RegionPtr regD, RegionPtr regM, RegionPtr regS) { return rvxSdkRegionSubtract(regD, regM, regS); }
+inline Bool miSubtract(RegionPtr regD, RegionPtr regM, RegionPtr regS) {
+    return rvxSdkRegionSubtract(regD, regM, regS);
+}
 inline void miTranslateRegion(RegionPtr pReg, int x, int y) { rvxSdkRegionTranslate(pReg, x, y); }
-inline RegionPtr miRectsToRegion(int nrects, xRectangle *prect, int ctype) { return RegionFromRects(nrects, prect, ctype); }
+inline RegionPtr miRectsToRegion(int nrects, xRectangle* prect, int ctype) {
+    return RegionFromRects(nrects, prect, ctype);
+}
 inline Bool miRegionNotEmpty(RegionPtr pReg) { return rvxSdkRegionNotEmpty(pReg); }
 inline void miRegionEmpty(RegionPtr pReg) { rvxSdkRegionEmpty(pReg); }
 inline void miRegionReset(RegionPtr pReg, BoxPtr pBox) { rvxSdkRegionReset(pReg, pBox); }
@@ -53,33 +59,25 @@ inline int miRegionNumRects(RegionPtr pReg) { return rvxSdkRegionNumRects(pReg);
  * requested or set is looked up as null, as it was in X server 1.5 (the
  * SDK's own lookup would read the object's first private instead). */
 
-constexpr DevPrivateKeyRec rvxPrivateKeyRec(DevPrivateType kind)
-{
+constexpr DevPrivateKeyRec rvxPrivateKeyRec(DevPrivateType kind) {
     DevPrivateKeyRec key{};
     key.type = kind;
     return key;
 }
 
-inline Bool dixRequestPrivate(DevPrivateKey key, unsigned size)
-{
-    return dixRegisterPrivateKey(key, key->type, size);
-}
+inline Bool dixRequestPrivate(DevPrivateKey key, unsigned size) { return dixRegisterPrivateKey(key, key->type, size); }
 
-inline int rvxSetPrivate(PrivateRec **privates, DevPrivateKey key, void *val)
-{
-    if (!dixPrivateKeyRegistered(key) && !dixRegisterPrivateKey(key, key->type, 0))
-        return FALSE;
+inline int rvxSetPrivate(PrivateRec** privates, DevPrivateKey key, void* val) {
+    if (!dixPrivateKeyRegistered(key) && !dixRegisterPrivateKey(key, key->type, 0)) return FALSE;
     dixSetPrivate(privates, key, val);
     return TRUE;
 }
 
-inline void *rvxLookupPrivate(PrivateRec **privates, DevPrivateKey key)
-{
+inline void* rvxLookupPrivate(PrivateRec** privates, DevPrivateKey key) {
     return dixPrivateKeyRegistered(key) ? dixLookupPrivate(privates, key) : NULL;
 }
 
-inline void **rvxLookupPrivateAddr(PrivateRec **privates, DevPrivateKey key)
-{
+inline void** rvxLookupPrivateAddr(PrivateRec** privates, DevPrivateKey key) {
     return dixPrivateKeyRegistered(key) ? dixLookupPrivateAddr(privates, key) : NULL;
 }
 
@@ -97,13 +95,11 @@ inline constexpr RvxWindowTable WindowTable{};
 
 /* The server reads and answers for the screen's sprite through the virtual
  * core pointer. */
-inline WindowPtr GetCurrentRootWindow(void)
-{
+inline WindowPtr GetCurrentRootWindow(void) {
     return inputInfo.pointer ? GetCurrentRootWindow(inputInfo.pointer) : NULL;
 }
 
-inline void GetSpritePosition(int *px, int *py)
-{
+inline void GetSpritePosition(int* px, int* py) {
     if (!inputInfo.pointer) {
         *px = 0;
         *py = 0;
@@ -114,11 +110,9 @@ inline void GetSpritePosition(int *px, int *py)
 
 /* The resource lookup by type now reports a status and checks access;
  * the module looks up on the server's own behalf. */
-inline pointer LookupIDByType(XID id, RESTYPE rtype)
-{
-    void *result = NULL;
-    if (dixLookupResourceByType(&result, id, rtype, serverClient, DixReadAccess) != Success)
-        return NULL;
+inline pointer LookupIDByType(XID id, RESTYPE rtype) {
+    void* result = NULL;
+    if (dixLookupResourceByType(&result, id, rtype, serverClient, DixReadAccess) != Success) return NULL;
     return result;
 }
 
@@ -145,21 +139,18 @@ inline pointer LookupIDByType(XID id, RESTYPE rtype)
  * knows no setup function and no initialisation order; both stay unused. */
 typedef struct {
     InitExtension initFunc;
-    const char *name;
-    Bool *disablePtr;
+    const char* name;
+    Bool* disablePtr;
     InitExtension setupFunc;
-    const char **initDependencies;
+    const char** initDependencies;
 } ExtensionModule;
 
 /* Registers one extension module record, as the server's three-member
  * record. The server may hold on to what it is given, so the copy is never
  * freed: it lasts as long as the server, like the module's own record. */
-inline void LoadExtension(ExtensionModule *ext, Bool builtin)
-{
-    rvxSdkExtensionModule *kept =
-        static_cast<rvxSdkExtensionModule *>(malloc(sizeof(rvxSdkExtensionModule)));
-    if (!kept)
-        return;
+inline void LoadExtension(ExtensionModule* ext, Bool builtin) {
+    rvxSdkExtensionModule* kept = static_cast<rvxSdkExtensionModule*>(malloc(sizeof(rvxSdkExtensionModule)));
+    if (!kept) return;
     kept->initFunc = ext->initFunc;
     kept->name = ext->name;
     kept->disablePtr = ext->disablePtr;
@@ -167,4 +158,4 @@ inline void LoadExtension(ExtensionModule *ext, Bool builtin)
 }
 
 /* The loader resolves symbols lazily; there is nothing to announce. */
-inline void LoaderRefSymLists(const char **, ...) {}
+inline void LoaderRefSymLists(const char**, ...) {}

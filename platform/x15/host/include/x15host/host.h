@@ -27,15 +27,15 @@
 namespace x15host {
 
 struct Config {
-    int depth = 24;             // 8 (3-3-2), 16 (5-6-5) or 24 (32 bits per pixel)
-    int modeWidth = 1024;       // current mode: HDisplay
-    int modeHeight = 768;       //               VDisplay
-    int virtualX = 0;           // configured virtual size, 0 = no Virtual line
+    int depth = 24;        // 8 (3-3-2), 16 (5-6-5) or 24 (32 bits per pixel)
+    int modeWidth = 1024;  // current mode: HDisplay
+    int modeHeight = 768;  //               VDisplay
+    int virtualX = 0;      // configured virtual size, 0 = no Virtual line
     int virtualY = 0;
-    int numScreens = 1;         // 1 .. MAXSCREENS
-    bool render = false;        // screens carry a Render picture screen record
-    bool xv = false;            // screens carry an Xv screen record
-    bool realClock = false;     // GetTimeInMillis follows the monotonic clock
+    int numScreens = 1;                       // 1 .. MAXSCREENS
+    bool render = false;                      // screens carry a Render picture screen record
+    bool xv = false;                          // screens carry an Xv screen record
+    bool realClock = false;                   // GetTimeInMillis follows the monotonic clock
     std::vector<XvAdaptorConfig> xvAdaptors;  // the Xv record's adaptors (none by default)
 };
 
@@ -79,10 +79,10 @@ bool setScreenSize(int width, int height, int screen = 0);
 // --- Loader -----------------------------------------------------------------
 struct LoadResult {
     bool ok = false;
-    std::string error;                 // why the module was refused
-    void* handle = nullptr;            // dlopen handle while loaded
-    XF86ModuleData* data = nullptr;    // <name>ModuleData
-    int errmaj = 0, errmin = 0;        // what the setup function stored
+    std::string error;               // why the module was refused
+    void* handle = nullptr;          // dlopen handle while loaded
+    XF86ModuleData* data = nullptr;  // <name>ModuleData
+    int errmaj = 0, errmin = 0;      // what the setup function stored
 };
 // Loads a module shared library. The module name is the file name without
 // "lib" and ".so"; the module data record is "<name>ModuleData".
@@ -105,7 +105,7 @@ ClientRec makeClient(bool swapped = false, int index = 1);
 int dispatch(ClientRec& client, int major, int minor, const std::vector<uint8_t>& body = {});
 // Errors the server sent to clients for failed requests, oldest first.
 struct SentError {
-    int client;     // ClientRec index
+    int client;  // ClientRec index
     int major, minor;
     int code;
 };
@@ -126,9 +126,8 @@ Bool setCursor(CursorPtr cursor, int screen = 0);
 CursorPtr currentCursor(int screen = 0);
 // A cursor with one source and one mask bitmap (rows padded to 32 bits,
 // least significant bit first) and 16-bit colours. Free with freeCursor.
-CursorPtr createCursor(int width, int height, int xhot, int yhot,
-                       const std::vector<uint8_t>& source, const std::vector<uint8_t>& mask,
-                       const uint16_t fore[3], const uint16_t back[3]);
+CursorPtr createCursor(int width, int height, int xhot, int yhot, const std::vector<uint8_t>& source,
+                       const std::vector<uint8_t>& mask, const uint16_t fore[3], const uint16_t back[3]);
 void freeCursor(CursorPtr cursor);
 
 // --- Screens and framebuffers ---------------------------------------------

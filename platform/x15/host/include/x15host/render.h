@@ -29,8 +29,8 @@ PicturePtr createSolidPicture(uint32_t argb);
 void freePicture(PicturePtr picture);
 
 // A Composite request; BadRequest when the screen has no Render.
-int composite(CARD8 op, PicturePtr src, PicturePtr mask, PicturePtr dst, int xSrc, int ySrc, int xMask,
-              int yMask, int xDst, int yDst, int width, int height);
+int composite(CARD8 op, PicturePtr src, PicturePtr mask, PicturePtr dst, int xSrc, int ySrc, int xMask, int yMask,
+              int xDst, int yDst, int width, int height);
 
 // A glyph of 8-bit coverage, width x height bytes, rows unpadded; (x, y) is
 // its origin relative to its top-left pixel, (xOff, yOff) the pen advance.

@@ -59,8 +59,7 @@ int setSpans(DrawablePtr d, GCPtr gc, const void* pixels, const std::vector<DDXP
              const std::vector<int>& widths);
 // ZPixmap (rows padded to 32 bits) or XYPixmap at the drawable's depth, or
 // XYBitmap (depth 1) painted with foreground and background.
-int putImage(DrawablePtr d, GCPtr gc, int depth, int x, int y, int w, int h, int leftPad, int format,
-             const void* bits);
+int putImage(DrawablePtr d, GCPtr gc, int depth, int x, int y, int w, int h, int leftPad, int format, const void* bits);
 // Pixels whose source is not visible are not copied; with graphics
 // exposures on, they are left in lastGraphicsExposures().
 int copyArea(DrawablePtr src, DrawablePtr dst, GCPtr gc, int sx, int sy, int w, int h, int dx, int dy);

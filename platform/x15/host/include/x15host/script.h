@@ -61,9 +61,9 @@ struct ScriptOptions {
 
 struct ScriptResult {
     bool ok = true;
-    int line = 0;        // of the failing command
-    std::string error;   // what failed
-    int commands = 0;    // commands run
+    int line = 0;       // of the failing command
+    std::string error;  // what failed
+    int commands = 0;   // commands run
 };
 
 ScriptResult runScript(const std::string& text, const ScriptOptions& options = {});

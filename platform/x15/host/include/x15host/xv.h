@@ -21,10 +21,10 @@ struct XvAdaptorConfig {
     std::string name = "host video overlay";
     std::vector<int> images = {FOURCC_YUY2};  // FOURCC_YUY2, _YV12, _I420 or _RV16
     int ports = 1;
-    bool acceptsColorKey = true;  // SetPortAttribute takes "XV_COLORKEY"; otherwise BadMatch
-    bool paintsColorKey = true;   // PutImage fills its clip boxes with the port's colour key
-    int putImageResult = Success; // what the driver's PutImage returns
-    INT32 colorKey = 0x0000FE;    // every port's colour key at start
+    bool acceptsColorKey = true;   // SetPortAttribute takes "XV_COLORKEY"; otherwise BadMatch
+    bool paintsColorKey = true;    // PutImage fills its clip boxes with the port's colour key
+    int putImageResult = Success;  // what the driver's PutImage returns
+    INT32 colorKey = 0x0000FE;     // every port's colour key at start
 };
 
 // The configuration of adaptor i (in configuration order) of a started
@@ -34,9 +34,9 @@ XvAdaptorConfig& xvAdaptorConfig(int adaptor, int screen = 0);
 struct XvCall {
     enum Kind { SetPortAttribute, GetPortAttribute, PutImage, StopVideo };
     Kind kind = PutImage;
-    int adaptor = 0, port = 0;   // configuration order
+    int adaptor = 0, port = 0;  // configuration order
     Atom attribute = 0;
-    INT32 value = 0;             // set, or answered
+    INT32 value = 0;  // set, or answered
     short srcX = 0, srcY = 0, drwX = 0, drwY = 0, srcW = 0, srcH = 0, drwW = 0, drwH = 0;
     int image = 0;
     const unsigned char* buf = nullptr;
