@@ -3,9 +3,8 @@
 # The checks of make lint: shellcheck on every shell script (settings in
 # .shellcheckrc), the licence line of every source file (check-spdx.sh), the
 # includes of every layer (check-layers.sh, cmake/layers.txt), the man pages
-# rendered without a warning or a space set before a comma, and, with
-# RAVIX_LINT_FORMAT=1, the code format of .clang-format (check-format.sh; off
-# until the tree has been formatted once).
+# rendered without a warning or a space set before a comma, and the code
+# format of .clang-format (check-format.sh).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -19,9 +18,7 @@ fi
 
 bash scripts/check-spdx.sh || status=1
 bash scripts/check-layers.sh || status=1
-if [ "${RAVIX_LINT_FORMAT:-0}" = 1 ]; then
-  bash scripts/check-format.sh || status=1
-fi
+bash scripts/check-format.sh || status=1
 
 for page in man/*.[1-9]; do
   warnings="$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
