@@ -1,23 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "desktop/PendingArea.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace ravix {
 namespace {
 
-// Boxes held and boxes added have pixels: their union is the box of the
-// outer edges. Kept to plain arithmetic here, as this runs once per report.
+// Boxes held and boxes added have pixels, so the bounds of two are their
+// outer edges (region/Region.h). Plain arithmetic: this runs once per report.
 bool meet(const Rect& a, const Rect& b) { return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2; }
-
-Rect joined(const Rect& a, const Rect& b) {
-    return Rect{std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
-}
 
 uint64_t areaOf(const Rect& r) { return uint64_t(int64_t{r.x2} - r.x1) * uint64_t(int64_t{r.y2} - r.y1); }
 
-uint64_t growth(const Rect& box, const Rect& r) { return areaOf(joined(box, r)) - areaOf(box); }
+uint64_t growth(const Rect& box, const Rect& r) { return areaOf(outerEdges(box, r)) - areaOf(box); }
 
 }  // namespace
 
@@ -25,7 +20,7 @@ void PendingArea::add(const Rect& r) {
     if (r.x1 >= r.x2 || r.y1 >= r.y2) return;
     for (int i = 0; i < count_; ++i) {
         if (meet(boxes_[i], r)) {
-            boxes_[i] = joined(boxes_[i], r);
+            boxes_[i] = outerEdges(boxes_[i], r);
             return;
         }
     }
@@ -36,7 +31,7 @@ void PendingArea::add(const Rect& r) {
     int best = 0;
     for (int i = 1; i < count_; ++i)
         if (growth(boxes_[i], r) < growth(boxes_[best], r)) best = i;
-    boxes_[best] = joined(boxes_[best], r);
+    boxes_[best] = outerEdges(boxes_[best], r);
 }
 
 void PendingArea::moveInto(Region* region) {

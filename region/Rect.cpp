@@ -21,7 +21,7 @@ bool rect_is_empty(Rect r) { return r.x1 >= r.x2 || r.y1 >= r.y2; }
 Rect union_boundary(Rect a, Rect b) {
     if (rect_is_empty(b)) return a;
     if (rect_is_empty(a)) return b;
-    return Rect{std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+    return ravix::outerEdges(a, b);
 }
 
 uint32_t area(Rect r) {

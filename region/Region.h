@@ -11,6 +11,7 @@
 // X server box layout (x1, y1, x2, y2, 16 bits each).
 #pragma once
 #include <stdint.h>
+#include <algorithm>
 
 struct _XRegion;
 
@@ -46,6 +47,14 @@ struct Region {
     void (*excludeRegion)(Region* self, Region other);
     void (*clear)(Region* self);
 };
+
+namespace ravix {
+// The box of the outer edges of two rectangles that both hold pixels. Inline,
+// as the deferred mode merges every drawing request's box with it.
+constexpr Rect outerEdges(const Rect& a, const Rect& b) {
+    return Rect{std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+}
+}  // namespace ravix
 
 extern "C" {
 

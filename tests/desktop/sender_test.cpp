@@ -121,6 +121,25 @@ protected:
         latch.changed.notify_all();
     }
 
+    // A whole-screen update meets a fault on the data endpoint after count
+    // calls or bytes: the dongle is given up once, with the lines of a loss.
+    // The traffic log and the log start with the update.
+    void loseDongleInWholeScreenUpdate(emu::FaultAction action, emu::FaultTrigger trigger, uint64_t count) {
+        emu::Fault fault;
+        fault.action = action;
+        fault.trigger = trigger;
+        fault.endpoint = 2;
+        fault.count = count;
+        emu::schedule(device, fault);
+        forget();
+        x15host::fillFramebuffer(0, 0, 1024, 768, 0x00336699);
+        report({{0, 0, 1024, 768}});
+        settle();
+        EXPECT_EQ(dongle->unavailable, 1);
+        EXPECT_EQ(logged("KVQ: Zorvek_Update_Region: ioctl failed\n"), 1);
+        EXPECT_EQ(logged("Zorvek_Update_Region: driver becomes not available now\n"), 1);
+    }
+
     // A 16 x 16 cursor of one colour, its hot spot in the middle, at (x, y).
     void showCursor(int x, int y, int size = 16) {
         std::vector<uint32_t> pixels(size_t(size) * size, 0x00FF00FF);
@@ -261,18 +280,7 @@ TEST_F(Deferred, UnpluggedDuringATransferIsFoundAgainByTheSenderThread) {
     startDeferred();
     showCursor(700, 400);
     settle();
-    emu::Fault fault;
-    fault.action = emu::FaultAction::Unplug;
-    fault.trigger = emu::FaultTrigger::Bytes;
-    fault.endpoint = 2;
-    fault.count = 100000;
-    emu::schedule(device, fault);
-    x15host::fillFramebuffer(0, 0, 1024, 768, 0x00336699);
-    report({{0, 0, 1024, 768}});
-    settle();
-    EXPECT_EQ(dongle->unavailable, 1);
-    EXPECT_EQ(logged("KVQ: Zorvek_Update_Region: ioctl failed\n"), 1);
-    EXPECT_EQ(logged("Zorvek_Update_Region: driver becomes not available now\n"), 1);
+    loseDongleInWholeScreenUpdate(emu::FaultAction::Unplug, emu::FaultTrigger::Bytes, 100000);
     const std::vector<x15host::LogLine>& lines = x15host::logLines();
     const auto at = [&](const std::string& fragment) {
         for (size_t i = 0; i < lines.size(); ++i)
@@ -305,20 +313,8 @@ TEST_F(Deferred, UnpluggedDuringATransferIsFoundAgainByTheSenderThread) {
 TEST_F(Deferred, AFailedCallEndsTheStream) {
     startDeferred();
     settle();
-    emu::Fault fault;
-    fault.action = emu::FaultAction::Error;
-    fault.trigger = emu::FaultTrigger::Calls;
-    fault.endpoint = 2;
-    fault.count = 1;
-    emu::schedule(device, fault);
-    forget();
-    x15host::fillFramebuffer(0, 0, 1024, 768, 0x00445566);
-    report({{0, 0, 1024, 768}});
-    settle();
-    EXPECT_EQ(dongle->unavailable, 1);
+    loseDongleInWholeScreenUpdate(emu::FaultAction::Error, emu::FaultTrigger::Calls, 1);
     EXPECT_EQ(outCallsTo(2), 2u) << "one call through, one failed, none after";
-    EXPECT_EQ(logged("KVQ: Zorvek_Update_Region: ioctl failed\n"), 1);
-    EXPECT_EQ(logged("Zorvek_Update_Region: driver becomes not available now\n"), 1);
 }
 
 // Xv pictures go to the overlay through the sender thread, each copied
